@@ -1,0 +1,48 @@
+#include "app/app_state.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/log.hpp"
+#include "kit/window.hpp"
+
+namespace app {
+
+AppState sysAppState;
+std::int32_t letterboxX = 0;
+std::int32_t letterboxY = 0;
+std::int32_t backgroundColor[3] = {0, 0, 0};
+
+BackBuffer chooseBackBuffer(const SettingsRecord& settings) {
+    BackBuffer buffer{kScreenWidth, kScreenHeight, 0, 0};
+    if (!settings.windowMode) {
+        buffer.width = std::max(settings.scrnWidth, kScreenWidth);
+        buffer.height = std::max(settings.scrnHeight, kScreenHeight);
+    }
+    buffer.offsetX = (buffer.width - kScreenWidth) / 2;
+    buffer.offsetY = (buffer.height - kScreenHeight) / 2;
+    return buffer;
+}
+
+int letterboxMargins(const BackBuffer& b, MarginRect out[4]) {
+    int count = 0;
+    const auto add = [&](std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+        if (w > 0 && h > 0) out[count++] = {x, y, w, h};
+    };
+    add(0, 0, b.width, b.offsetY);                                                    // top
+    add(0, b.offsetY + kScreenHeight, b.width, b.offsetY);                            // bottom
+    add(0, b.offsetY, b.offsetX, kScreenHeight);                                      // left
+    add(b.offsetX + kScreenWidth, b.offsetY, b.offsetX, kScreenHeight);               // right
+    return count;
+}
+
+void fatalError(const char* text) {
+    appLog("%s", text);
+    if (kit::isWindowActive()) {
+        kit::destroyWindow();
+        return;
+    }
+    std::_Exit(-1);
+}
+
+}  // namespace app

@@ -1,0 +1,48 @@
+// The running program's state: frame count, quit request, back-buffer size and the letterbox of the
+// 640 x 480 picture inside it.
+#pragma once
+
+#include <cstdint>
+
+#include "app/settings.hpp"
+
+namespace app {
+
+inline constexpr int kScreenWidth = 640;   // the logical screen every frame is composed for
+inline constexpr int kScreenHeight = 480;
+
+struct AppState {
+    std::int32_t frameCount = 0;     // completed frames
+    bool quitRequested = false;      // set by the TERMINATE scene; the loop ends after that frame
+    std::int32_t screenWidth = kScreenWidth;
+    std::int32_t screenHeight = kScreenHeight;
+};
+
+extern AppState sysAppState;
+
+// Offset of the 640 x 480 picture inside the back buffer; every draw adds it.
+extern std::int32_t letterboxX;
+extern std::int32_t letterboxY;
+// Colour of the letterbox margins, copied from BACKCOLOR at start-up.
+extern std::int32_t backgroundColor[3];
+
+struct BackBuffer {
+    std::int32_t width, height;  // back-buffer size
+    std::int32_t offsetX, offsetY;  // letterbox offset
+};
+
+// Windowed mode is always 640 x 480; full screen takes the settings' size (at least 640 x 480). The offset
+// halves the excess with integer division, so an odd excess loses its last pixel on the right or bottom.
+BackBuffer chooseBackBuffer(const SettingsRecord& settings);
+
+struct MarginRect {
+    std::int32_t x, y, w, h;
+};
+// The rectangles of the back buffer outside the picture (none when the picture fills it). Returns the count.
+int letterboxMargins(const BackBuffer& buffer, MarginRect out[4]);
+
+// The reaction to a resource a scene cannot load: logs the text, then destroys the window so the frame loop
+// ends after this frame. With no window, ends the process at once with exit code -1.
+void fatalError(const char* text);
+
+}  // namespace app

@@ -1,0 +1,49 @@
+// Start-up, the frame loop and shutdown of the game.
+//
+// The steps that belong to other subsystems (sound, input, fade, drawing) are reached through FrameHooks so
+// that their order is fixed here; registerFrameHooks (in the entry point) fills them in. A hook left empty is
+// skipped.
+#pragma once
+
+namespace app {
+
+struct FrameHooks {
+    // Start-up, after the window opened: sound-effect volume and set 0, music volume.
+    void (*startSound)() = nullptr;
+    // Start-up: controller input and the key assignment from save/button.txt.
+    void (*startInput)() = nullptr;
+    // Frame step 4: update the game buttons; the argument says whether the hat switch gives directions.
+    void (*updateInput)(bool hatGivesDirections) = nullptr;
+    // Frame step 6: the screen fade queues its overlay.
+    void (*queueFade)() = nullptr;
+    // Frame step 7: start requested music, apply volumes and fades.
+    void (*updateSound)() = nullptr;
+    // Frame step 8: sound effects may start again next frame.
+    void (*enableSoundEffects)() = nullptr;
+    // Frame step 9: sort and draw the queued commands and clear the list. Margins are painted after it.
+    void (*renderDrawList)() = nullptr;
+    // Frame step 9, last: advance the global animation counters.
+    void (*advanceClocks)() = nullptr;
+    // Shutdown: stop the music and release every music handle.
+    void (*stopSound)() = nullptr;
+};
+
+FrameHooks& frameHooks();
+
+// Start-up steps: fresh log, settings, window in the stored mode, sound, input, the scene table.
+// Returns false when the window cannot open (the program then exits with -1).
+[[nodiscard]] bool startUp();
+
+// One frame. Returns false when the loop must end (quit requested or window gone).
+[[nodiscard]] bool runFrame();
+
+// Stops sound and closes the window.
+void shutDown();
+
+// The whole program: start-up, the loop, shutdown. Returns the exit code.
+int runProgram();
+
+// Paints the letterbox margins in the background colour.
+void paintMargins();
+
+}  // namespace app

@@ -1,0 +1,49 @@
+// User settings, kept in save/settings.txt as fixed-width "KEY       value" lines. Both the game and
+// velnorconfig rewrite the keys they know and carry every other non-empty line over unchanged.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct SettingsRecord {
+    std::int32_t scrnWidth = 640;   // full-screen back buffer
+    std::int32_t scrnHeight = 480;
+    bool windowMode = true;
+    std::int32_t seVolume = 160;    // 0..255
+    std::int32_t bgmVolume = 200;
+    std::int32_t voVolume = 200;
+    bool titleBgm = true;           // music and voice on the title, sound effects in the attract demo
+    bool tutorial = true;
+    bool inputPov = false;          // the pad's hat switch also gives directions
+    std::uint8_t backColor[3] = {0, 0, 0};  // letterbox margins, R G B
+};
+
+// The one settings record of the program.
+extern SettingsRecord sysSettings;
+
+inline constexpr const char* kSettingsPath = "save/settings.txt";
+
+class SettingFileIF {
+public:
+    explicit SettingFileIF(std::string path = kSettingsPath) : path_(std::move(path)) {}
+    virtual ~SettingFileIF() = default;
+
+    // Reads the file into sysSettings and preservedLines. False when it cannot be opened (nothing changes).
+    [[nodiscard]] bool loadSettings();
+    // Writes the ten standard lines, then the preserved lines. False when it cannot be written.
+    [[nodiscard]] bool saveSettings();
+
+    // Lines the reader did not recognise (with any carriage return kept), in file order.
+    std::vector<std::string> preservedLines;
+
+private:
+    std::string path_;
+};
+
+// The settings file's text for the current record and preserved lines, as saveSettings writes it.
+std::string settingsText(const SettingsRecord& settings, const std::vector<std::string>& preserved);
+
+}  // namespace app

@@ -1,0 +1,270 @@
+// The window, the renderer, frame pacing and the message pump on SDL2.
+//
+// Pacing: game logic advances one step per shown frame, so the loop must run at 60 Hz whatever the display does.
+// At start-up we present a few blank frames with vsync on and measure the interval. A display that really
+// refreshes at ~60 Hz keeps vsync; anything else (120/144 Hz, Xvfb's fake ~63 Hz vblank, no vblank at all) turns
+// vsync off and paces with a timer that sleeps to ~2 ms before the deadline and then spins. Headless runs (the
+// offscreen and dummy video drivers) are unpaced.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "kit/icon.hpp"
+#include "kit/sdl_internal.hpp"
+#include "kit/window.hpp"
+
+namespace kit {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::nanoseconds kFramePeriod{16'666'667};
+constexpr int kCalibrationFrames = 36;  // the first few are skipped: drivers settle
+constexpr int kCalibrationSkip = 6;
+constexpr double kVsyncMinHz = 58.5;
+constexpr double kVsyncMaxHz = 61.5;
+
+struct WindowState {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool sdlStarted = false;
+    bool closed = false;
+    bool headless = false;
+    bool software = false;
+    Pacing pacing = Pacing::unpaced;
+    int width = 640;
+    int height = 480;
+    Clock::time_point deadline{};
+    Clock::time_point lastPresent{};
+    std::vector<detail::EventListener> listeners;
+};
+
+WindowState state;
+
+void setIcon(SDL_Window* window) {
+    const IconImage icon = drawIcon();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.pixels.data()),
+                                                              icon.size, icon.size, 32, icon.size * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+bool createRenderer(const char* preference) {
+    const Uint32 vsyncFlag = state.headless ? 0 : SDL_RENDERER_PRESENTVSYNC;
+    const char* order[3] = {preference, "opengl", "software"};
+    for (const char* name : order) {
+        if (!name) continue;
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, name);
+        const Uint32 accel = std::strcmp(name, "software") == 0 ? SDL_RENDERER_SOFTWARE : 0;
+        state.renderer = SDL_CreateRenderer(state.window, -1, accel | vsyncFlag);
+        if (state.renderer) break;
+        SDL_Log("renderer %s unavailable: %s", name, SDL_GetError());
+        if (preference) break;  // an explicit choice does not fall back
+    }
+    if (!state.renderer) return false;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(state.renderer, &info);
+    state.software = std::strcmp(info.name, "software") == 0;
+    SDL_RenderSetLogicalSize(state.renderer, state.width, state.height);
+    return true;
+}
+
+// Presents blank frames with vsync on and keeps vsync only when they came at ~60 Hz.
+void choosePacing() {
+    if (state.headless) {
+        state.pacing = Pacing::unpaced;
+        return;
+    }
+    std::vector<double> intervals;
+    Clock::time_point previous = Clock::now();
+    for (int i = 0; i < kCalibrationFrames; ++i) {
+        SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(state.renderer);
+        SDL_RenderPresent(state.renderer);
+        SDL_PumpEvents();
+        const Clock::time_point now = Clock::now();
+        if (i >= kCalibrationSkip) intervals.push_back(std::chrono::duration<double>(now - previous).count());
+        previous = now;
+    }
+    std::sort(intervals.begin(), intervals.end());
+    const double median = intervals[intervals.size() / 2];
+    const double hz = median > 0 ? 1.0 / median : 1e9;
+    if (hz >= kVsyncMinHz && hz <= kVsyncMaxHz) {
+        state.pacing = Pacing::vsync;
+    } else {
+        SDL_RenderSetVSync(state.renderer, 0);
+        state.pacing = Pacing::timer;
+    }
+    SDL_Log("display measured at %.1f Hz: pacing by %s", hz, state.pacing == Pacing::vsync ? "vsync" : "timer");
+    state.deadline = Clock::now() + kFramePeriod;
+    state.lastPresent = Clock::now();
+}
+
+// Sleeps until the deadline: coarse sleep to ~2 ms before it, then a spin. More than a frame late, it resyncs
+// instead of running frames back to back to catch up.
+void waitForDeadline() {
+    Clock::time_point now = Clock::now();
+    if (now > state.deadline + kFramePeriod) {
+        state.deadline = now + kFramePeriod;
+        return;
+    }
+    const auto coarse = state.deadline - std::chrono::milliseconds(2);
+    if (now < coarse) std::this_thread::sleep_for(coarse - now);
+    while (Clock::now() < state.deadline) {
+    }
+    state.deadline += kFramePeriod;
+}
+
+}  // namespace
+
+namespace detail {
+SDL_Window* sdlWindow() { return state.window; }
+SDL_Renderer* sdlRenderer() { return state.renderer; }
+bool isSoftwareRenderer() { return state.software; }
+void addEventListener(EventListener listener) {
+    if (std::find(state.listeners.begin(), state.listeners.end(), listener) == state.listeners.end())
+        state.listeners.push_back(listener);
+}
+}  // namespace detail
+
+bool openWindow(const char* title, const ScreenMode& mode) {
+    if (state.window) return true;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        SDL_Log("SDL video start failed: %s", SDL_GetError());
+        return false;
+    }
+    state.sdlStarted = true;
+    state.closed = false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    state.headless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    state.width = mode.windowed ? 640 : std::max(mode.width, 640);
+    state.height = mode.windowed ? 480 : std::max(mode.height, 480);
+
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (mode.windowed)
+        flags |= SDL_WINDOW_RESIZABLE;
+    else
+        flags |= SDL_WINDOW_FULLSCREEN;
+    state.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, state.width,
+                                    state.height, flags);
+    if (!state.window) {
+        SDL_Log("window creation failed: %s", SDL_GetError());
+        closeWindow();
+        return false;
+    }
+    if (!mode.windowed) {
+        SDL_DisplayMode wanted{SDL_PIXELFORMAT_RGB888, state.width, state.height, 60, nullptr};
+        SDL_DisplayMode closest{};
+        if (SDL_GetClosestDisplayMode(0, &wanted, &closest)) SDL_SetWindowDisplayMode(state.window, &closest);
+    }
+    setIcon(state.window);
+    if (!createRenderer(mode.renderer)) {
+        SDL_Log("no renderer: %s", SDL_GetError());
+        closeWindow();
+        return false;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StopTextInput();
+    choosePacing();
+    return true;
+}
+
+void closeWindow() {
+    if (state.renderer) SDL_DestroyRenderer(state.renderer);
+    if (state.window) SDL_DestroyWindow(state.window);
+    state.renderer = nullptr;
+    state.window = nullptr;
+    if (state.sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    state.sdlStarted = false;
+}
+
+bool isWindowActive() { return state.window != nullptr && !state.closed; }
+
+void destroyWindow() {
+    if (state.renderer) SDL_DestroyRenderer(state.renderer);
+    if (state.window) SDL_DestroyWindow(state.window);
+    state.renderer = nullptr;
+    state.window = nullptr;
+    state.closed = true;
+}
+
+void clearScreen() {
+    if (!state.renderer) return;
+    SDL_SetRenderTarget(state.renderer, nullptr);
+    SDL_RenderSetClipRect(state.renderer, nullptr);
+    SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(state.renderer);
+}
+
+void fillRect(int x, int y, int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    if (!state.renderer || w <= 0 || h <= 0) return;
+    const SDL_Rect rect{x, y, w, h};
+    SDL_SetRenderDrawBlendMode(state.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(state.renderer, r, g, b, 255);
+    SDL_RenderFillRect(state.renderer, &rect);
+}
+
+void presentFrame() {
+    if (!state.renderer) return;
+    SDL_RenderPresent(state.renderer);
+    switch (state.pacing) {
+        case Pacing::unpaced:
+            break;
+        case Pacing::timer:
+            waitForDeadline();
+            break;
+        case Pacing::vsync: {
+            // A hidden or minimised window may stop waiting for the vertical blank: never run fast then.
+            const Clock::time_point now = Clock::now();
+            if (now - state.lastPresent < kFramePeriod - std::chrono::milliseconds(3)) {
+                state.deadline = state.lastPresent + kFramePeriod;
+                waitForDeadline();
+            }
+            state.lastPresent = Clock::now();
+            break;
+        }
+    }
+}
+
+bool pumpMessages() {
+    if (state.closed || !state.window) return false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        for (detail::EventListener listener : state.listeners) listener(event);
+        if (event.type == SDL_QUIT) state.closed = true;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) state.closed = true;
+    }
+    return !state.closed;
+}
+
+Pacing pacing() { return state.pacing; }
+bool isHeadless() { return state.headless; }
+
+const char* rendererName() {
+    if (!state.renderer) return "none";
+    static SDL_RendererInfo info{};
+    SDL_GetRendererInfo(state.renderer, &info);
+    return info.name;
+}
+
+bool saveScreenshot(const char* path) {
+    if (!state.renderer) return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(state.renderer, &w, &h) != 0) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    bool ok = SDL_RenderReadPixels(state.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
+                                   surface->pitch) == 0;
+    ok = ok && IMG_SavePNG(surface, path) == 0;
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace kit

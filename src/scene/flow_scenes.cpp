@@ -1,0 +1,74 @@
+// The scenes that only move the run along: boot, the demo set-up, a new game, the passes before a stage,
+// the step to the next stage and the end of the program.
+#include "app/app_state.hpp"
+#include "app/log.hpp"
+#include "kit/files.hpp"
+#include "play/play_state.hpp"
+#include "scene/scene.hpp"
+#include "scene/scene_handlers.hpp"
+
+namespace scene {
+
+namespace {
+// The folders under which settings, records and bundles live, parents first.
+constexpr const char* kSaveFolders[] = {"save",          "save/temp",   "save/ranking", "save/replay",
+                                        "save/stagebest", "save/import", "save/export"};
+}  // namespace
+
+void bootEnter() {
+    for (const char* folder : kSaveFolders) {
+        if (!kit::folderExists(folder) && !kit::makeFolder(folder))
+            app::appLog("cannot create the folder %s", folder);
+    }
+    requestScene(0);  // LOGO
+}
+
+void titleDemoEnter() {}
+
+void tutorialEnter() {}
+
+void playDemoEnter() {
+    play::PlayState& s = play::gmPlayState;
+    s.stageNo = static_cast<std::int8_t>(play::runState.demoCounter);
+    play::runState.demoCounter = (play::runState.demoCounter + 1) % 3;
+    s.playMode = play::kPlayDemo;
+    s.stageScores = {};
+    s.scoreGain = 0;
+    play::runState.rankingPosition = 255;
+    requestScene(0);  // STAGE 1ST INIT
+}
+
+void gameInitEnter() {
+    play::resetForNewGame();
+    requestScene(0);  // PLAYER SELECT
+}
+
+void terminateEnter() { app::sysAppState.quitRequested = true; }
+
+void stageInitEnter() { requestScene(0); }
+
+void nextStageEnter() {
+    play::PlayState& s = play::gmPlayState;
+    if (s.stageNo < play::kStageCount) ++s.stageNo;
+    if (s.stageNo < play::kStageCount) {
+        requestScene(0);  // STAGE 1ST INIT
+        return;
+    }
+    switch (s.playMode) {
+        case play::kPlayNormal:
+            requestScene(1);  // ENDING
+            break;
+        case play::kPlayPractice:
+        case play::kPlayDemo:
+        case play::kPlayStageReplay:
+            jumpToScene(MENU);
+            break;
+        case play::kPlayRunReplay:
+            requestScene(2);  // REPLAY MENU
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace scene

@@ -1,0 +1,89 @@
+#include "scene/scene.hpp"
+
+#include "app/log.hpp"
+
+namespace scene {
+
+namespace {
+sysEvt managerInstance;
+
+const SceneRow* row(std::int32_t index) {
+    if (!sceneManager || !sceneManager->table || index < 0 || index >= sceneManager->count) return nullptr;
+    return &sceneManager->table[index];
+}
+
+// The successor at slot of the current scene, or -1 for an empty or invalid slot.
+std::int32_t successorAt(std::int32_t slot) {
+    const SceneRow* current = row(sceneManager->current);
+    if (!current || slot < 0 || slot >= static_cast<std::int32_t>(current->successors.size())) return -1;
+    return current->successors[static_cast<std::size_t>(slot)];
+}
+}  // namespace
+
+sysEvt* sceneManager = nullptr;
+
+sysEvt::sysEvt() { sceneManager = this; }
+sysEvt::~sysEvt() {
+    if (sceneManager == this) sceneManager = nullptr;
+}
+
+void installSceneTable(const SceneRow* table, std::int32_t count) {
+    if (!sceneManager || sceneManager->table) return;
+    sceneManager->table = table ? table : sceneTable.data();
+    sceneManager->count = count;
+    sceneManager->pending = 1;
+    sceneManager->current = -1;
+    sceneManager->next = BOOT;
+}
+
+void resetSceneManager() {
+    if (!sceneManager) return;
+    sceneManager->table = nullptr;
+    sceneManager->count = 0;
+    sceneManager->pending = 0;
+    sceneManager->current = -1;
+    sceneManager->next = 0;
+}
+
+void stepScenes() {
+    if (!sceneManager || !sceneManager->table) return;
+    sysEvt& m = *sceneManager;
+    while (m.pending) {
+        if (const SceneRow* leaving = row(m.current); leaving && leaving->leave) leaving->leave();
+        if (!row(m.next)) {
+            app::appLog("scene %d does not exist; going to BOOT", m.next);
+            m.next = BOOT;
+        }
+        m.current = m.next;
+        m.pending = 0;
+        if (const SceneRow* entering = row(m.current); entering->enter) entering->enter();
+    }
+    if (const SceneRow* current = row(m.current); current && current->update) current->update();
+}
+
+bool requestScene(std::int32_t slot) {
+    if (!sceneManager || sceneManager->pending) return false;
+    const std::int32_t target = successorAt(slot);
+    sceneManager->pending = 1;
+    sceneManager->next = target < 0 ? BOOT : target;
+    return target >= 0;
+}
+
+bool redirectScene(std::int32_t slot) {
+    if (!sceneManager) return false;
+    const bool wasIdle = sceneManager->pending == 0;
+    const std::int32_t target = successorAt(slot);
+    sceneManager->pending = 1;
+    sceneManager->next = target < 0 ? BOOT : target;
+    return wasIdle && target >= 0;
+}
+
+void jumpToScene(std::int32_t index) {
+    if (!sceneManager) return;
+    sceneManager->pending = 1;
+    sceneManager->next = index;
+}
+
+std::int32_t currentScene() { return sceneManager ? sceneManager->current : -1; }
+
+}  // namespace scene

@@ -1,0 +1,260 @@
+// The scene manager on a small recording table, and the real table's rows and run-flow handlers.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/app_state.hpp"
+#include "kit/files.hpp"
+#include "play/play_state.hpp"
+#include "scene/scene.hpp"
+#include "support/test_support.hpp"
+
+namespace {
+
+using scene::SceneRow;
+
+std::vector<std::string> trace;
+// What the recording scenes do in their handlers, set by each test.
+std::function<void(int, const char*)> onHandler;
+
+template <int Index>
+void enterOf() {
+    trace.push_back("enter" + std::to_string(Index));
+    if (onHandler) onHandler(Index, "enter");
+}
+template <int Index>
+void updateOf() {
+    trace.push_back("update" + std::to_string(Index));
+    if (onHandler) onHandler(Index, "update");
+}
+template <int Index>
+void leaveOf() {
+    trace.push_back("leave" + std::to_string(Index));
+    if (onHandler) onHandler(Index, "leave");
+}
+
+constexpr std::int32_t N = -1;
+// Scene 0 leads to 1; 1 leads to 2 or 3; 2 and 3 lead back to 1. Scene 0 has no leave handler.
+const SceneRow kTestTable[] = {
+    {"zero", enterOf<0>, nullptr, nullptr, {1, N, N, N, N, N, N, N}},
+    {"one", enterOf<1>, updateOf<1>, leaveOf<1>, {2, N, N, 3, N, N, N, N}},
+    {"two", enterOf<2>, updateOf<2>, leaveOf<2>, {1, N, N, N, N, N, N, N}},
+    {"three", enterOf<3>, updateOf<3>, leaveOf<3>, {1, N, N, N, N, N, N, N}},
+};
+
+class SceneManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        trace.clear();
+        onHandler = nullptr;
+        scene::resetSceneManager();
+        scene::installSceneTable(kTestTable, 4);
+    }
+    void TearDown() override {
+        onHandler = nullptr;
+        scene::resetSceneManager();
+    }
+};
+
+TEST_F(SceneManagerTest, FirstFrameEntersBootAndPassesThroughInOneStep) {
+    onHandler = [](int index, const char* what) {
+        if (index == 0 && std::string(what) == "enter") scene::requestScene(0);
+    };
+    scene::stepScenes();
+    EXPECT_EQ(trace, (std::vector<std::string>{"enter0", "enter1", "update1"}));
+    EXPECT_EQ(scene::currentScene(), 1);
+}
+
+TEST_F(SceneManagerTest, FirstRequestOfAFrameWins) {
+    onHandler = [](int index, const char* what) {
+        if (index == 0 && std::string(what) == "enter") scene::requestScene(0);
+    };
+    scene::stepScenes();
+    onHandler = nullptr;
+    EXPECT_TRUE(scene::requestScene(0));
+    EXPECT_FALSE(scene::requestScene(3));
+    trace.clear();
+    scene::stepScenes();
+    EXPECT_EQ(trace, (std::vector<std::string>{"leave1", "enter2", "update2"}));
+}
+
+TEST_F(SceneManagerTest, LeaveHandlerCanRedirectTheTransition) {
+    onHandler = [](int index, const char* what) {
+        if (index == 0 && std::string(what) == "enter") scene::requestScene(0);
+        if (index == 1 && std::string(what) == "leave") {
+            EXPECT_FALSE(scene::redirectScene(3));
+        }
+    };
+    scene::stepScenes();
+    EXPECT_TRUE(scene::requestScene(0));
+    trace.clear();
+    scene::stepScenes();
+    EXPECT_EQ(trace, (std::vector<std::string>{"leave1", "enter3", "update3"}));
+}
+
+TEST_F(SceneManagerTest, RedirectWhenIdleReportsTrue) {
+    scene::stepScenes();  // in scene 0, idle
+    EXPECT_TRUE(scene::redirectScene(0));
+    EXPECT_EQ(scene::sceneManager->next, 1);
+}
+
+TEST_F(SceneManagerTest, EmptyOrInvalidSlotGoesToSceneZero) {
+    onHandler = [](int index, const char* what) {
+        if (index == 0 && std::string(what) == "enter" && trace.size() == 1) scene::requestScene(0);
+    };
+    scene::stepScenes();
+    for (const std::int32_t slot : {1, 7, 8, -1}) {
+        SCOPED_TRACE(slot);
+        scene::sceneManager->pending = 0;
+        EXPECT_FALSE(scene::requestScene(slot));
+        EXPECT_EQ(scene::sceneManager->pending, 1u);
+        EXPECT_EQ(scene::sceneManager->next, 0);
+    }
+}
+
+TEST_F(SceneManagerTest, DirectJumpIgnoresSuccessorsAndABadIndexFallsBackToZero) {
+    scene::stepScenes();
+    scene::jumpToScene(3);
+    scene::stepScenes();
+    EXPECT_EQ(scene::currentScene(), 3);
+    scene::jumpToScene(99);
+    scene::stepScenes();
+    EXPECT_EQ(scene::currentScene(), 0);
+}
+
+// The real table and its run-flow handlers.
+class SceneTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene::resetSceneManager();
+        scene::installSceneTable();
+        play::gmPlayState = {};
+        play::runState = {};
+        app::sysAppState = {};
+    }
+    void TearDown() override {
+        scene::resetSceneManager();
+        app::sysAppState = {};
+    }
+    // Makes scene the current one without running its handlers.
+    void placeIn(std::int32_t index) {
+        scene::sceneManager->current = index;
+        scene::sceneManager->pending = 0;
+    }
+    testing_support::ScratchDir scratch;
+};
+
+TEST_F(SceneTableTest, RowsAreNamedAndSuccessorsPointInsideTheTable) {
+    std::set<std::string> names;
+    for (const SceneRow& row : scene::sceneTable) {
+        ASSERT_NE(row.name, nullptr);
+        names.insert(row.name);
+        for (const std::int32_t s : row.successors) EXPECT_TRUE(s == -1 || (s >= 0 && s < scene::kSceneCount));
+    }
+    EXPECT_EQ(names.size(), 26u);
+    EXPECT_STREQ(scene::sceneTable[scene::GAME_MAIN].name, "GAME MAIN");
+    EXPECT_STREQ(scene::sceneTable[scene::SOUND_TEST].name, "Sound Test");
+    EXPECT_EQ(scene::sceneTable[scene::STAGE_INIT].enter, scene::sceneTable[scene::STAGE_1ST_INIT].enter);
+}
+
+TEST_F(SceneTableTest, BootMakesTheSaveFoldersAndGoesToLogo) {
+    scene::stepScenes();
+    EXPECT_EQ(scene::currentScene(), scene::LOGO);
+    for (const char* folder : {"save", "save/temp", "save/ranking", "save/replay", "save/stagebest", "save/import",
+                               "save/export"})
+        EXPECT_TRUE(kit::folderExists(folder)) << folder;
+}
+
+TEST_F(SceneTableTest, BootCarriesOnWhenTheSaveFolderCannotBeMade) {
+    testing_support::writeText("save", "a file where the folder should be");
+    scene::stepScenes();
+    EXPECT_EQ(scene::currentScene(), scene::LOGO);
+}
+
+TEST_F(SceneTableTest, TerminateRaisesTheQuitRequest) {
+    placeIn(scene::MENU);
+    EXPECT_TRUE(scene::requestScene(4));
+    scene::stepScenes();
+    EXPECT_EQ(scene::currentScene(), scene::TERMINATE);
+    EXPECT_TRUE(app::sysAppState.quitRequested);
+}
+
+TEST_F(SceneTableTest, GameInitResetsTheRunAndGoesToPlayerSelect) {
+    play::gmPlayState.life = 5;
+    play::gmPlayState.stageNo = 3;
+    play::gmPlayState.playMode = play::kPlayPractice;
+    play::gmPlayState.stageScores = {1, 2, 3, 4, 5};
+    play::runState.continueCount = 7;
+    placeIn(scene::MENU);
+    scene::requestScene(0);
+    scene::stepScenes();
+    const play::PlayState& s = play::gmPlayState;
+    EXPECT_EQ(scene::currentScene(), scene::PLAYER_SELECT);
+    EXPECT_EQ(s.life, 29999);
+    EXPECT_EQ(s.lifeMax, 29999);
+    EXPECT_EQ(s.magicGauge, 8192);
+    EXPECT_EQ(s.magicTypes, (std::array<std::int32_t, 3>{0, 3, 2}));
+    EXPECT_EQ(s.stageNo, 0);
+    EXPECT_EQ(s.playMode, play::kPlayNormal);
+    EXPECT_EQ(s.stageScores, (std::array<std::uint32_t, 5>{}));
+    EXPECT_EQ(play::runState.continueCount, 0);
+    EXPECT_EQ(play::runState.rankingPosition, 255);
+}
+
+TEST_F(SceneTableTest, PassThroughScenesReachStageStartInOneStep) {
+    placeIn(scene::GAME_MAIN);
+    play::gmPlayState.stageNo = 1;
+    scene::requestScene(0);  // NEXT STAGE
+    scene::stepScenes();
+    EXPECT_EQ(scene::currentScene(), scene::STAGE_START);
+    EXPECT_EQ(play::gmPlayState.stageNo, 2);
+}
+
+TEST_F(SceneTableTest, NextStageAfterTheLastStageRoutesByPlayMode) {
+    struct RouteCase {
+        std::int32_t playMode;
+        std::int32_t scene;
+    };
+    const RouteCase cases[] = {
+        {play::kPlayNormal, scene::ENDING},
+        {play::kPlayPractice, scene::MENU},
+        {play::kPlayDemo, scene::MENU},
+        {play::kPlayStageReplay, scene::MENU},
+        {play::kPlayRunReplay, scene::REPLAY_MENU},
+        {9, scene::NEXT_STAGE},
+    };
+    for (const RouteCase& c : cases) {
+        SCOPED_TRACE(c.playMode);
+        scene::resetSceneManager();
+        scene::installSceneTable();
+        placeIn(scene::GAME_MAIN);
+        play::gmPlayState.stageNo = 4;
+        play::gmPlayState.playMode = c.playMode;
+        scene::requestScene(0);
+        scene::stepScenes();
+        EXPECT_EQ(play::gmPlayState.stageNo, 5);
+        EXPECT_EQ(scene::currentScene(), c.scene);
+    }
+}
+
+TEST_F(SceneTableTest, PlayDemoCyclesTheFirstThreeStages) {
+    std::vector<int> stages;
+    for (int i = 0; i < 4; ++i) {
+        scene::resetSceneManager();
+        scene::installSceneTable();
+        placeIn(scene::MENU);
+        play::gmPlayState.stageScores = {9, 9, 9, 9, 9};
+        scene::requestScene(5);
+        scene::stepScenes();
+        stages.push_back(play::gmPlayState.stageNo);
+        EXPECT_EQ(play::gmPlayState.playMode, play::kPlayDemo);
+        EXPECT_EQ(play::gmPlayState.stageScores, (std::array<std::uint32_t, 5>{}));
+        EXPECT_EQ(scene::currentScene(), scene::STAGE_START);
+    }
+    EXPECT_EQ(stages, (std::vector<int>{0, 1, 2, 0}));
+}
+
+}  // namespace

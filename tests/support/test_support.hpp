@@ -1,0 +1,26 @@
+// Helpers shared by the suites: a scratch working directory and whole-file reads and writes.
+#pragma once
+
+#include <string>
+
+namespace testing_support {
+
+// Makes a fresh empty folder, changes into it, and on destruction changes back and removes it. Tests that
+// touch the working directory (save/, AppLog.txt) run inside one.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+std::string readText(const std::string& path);
+void writeText(const std::string& path, const std::string& text);
+
+}  // namespace testing_support
