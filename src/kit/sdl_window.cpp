@@ -147,22 +147,19 @@ bool openWindow(const char* title, const ScreenMode& mode) {
     state.width = mode.windowed ? 640 : std::max(mode.width, 640);
     state.height = mode.windowed ? 480 : std::max(mode.height, 480);
 
+    // Full screen covers the desktop without changing the display's mode: the back buffer keeps the settings'
+    // size and is scaled to the display with its aspect kept, so any size works on any monitor.
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (mode.windowed)
         flags |= SDL_WINDOW_RESIZABLE;
     else
-        flags |= SDL_WINDOW_FULLSCREEN;
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     state.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, state.width,
                                     state.height, flags);
     if (!state.window) {
         SDL_Log("window creation failed: %s", SDL_GetError());
         closeWindow();
         return false;
-    }
-    if (!mode.windowed) {
-        SDL_DisplayMode wanted{SDL_PIXELFORMAT_RGB888, state.width, state.height, 60, nullptr};
-        SDL_DisplayMode closest{};
-        if (SDL_GetClosestDisplayMode(0, &wanted, &closest)) SDL_SetWindowDisplayMode(state.window, &closest);
     }
     setIcon(state.window);
     if (!createRenderer(mode.renderer)) {
