@@ -113,6 +113,13 @@ TEST_F(FrameLoopTest, FatalErrorLogsAndClosesTheWindowSoTheLoopEnds) {
     EXPECT_NE(testing_support::readText("AppLog.txt").find("):FAILED loadGraphics Menu\n"), std::string::npos);
 }
 
+TEST(FatalError, WithoutAWindowEndsTheProcessWithMinusOne) {
+    testing_support::ScratchDir scratch;
+    app::setLogPath("AppLog.txt");
+    EXPECT_EXIT(app::fatalError("FAILED loadMusic Menu"), testing::ExitedWithCode(255), "");
+    EXPECT_NE(testing_support::readText("AppLog.txt").find("FAILED loadMusic Menu"), std::string::npos);
+}
+
 TEST_F(FrameLoopTest, HooksRunInFrameOrder) {
     static std::vector<std::string> order;
     order.clear();
