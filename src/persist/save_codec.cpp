@@ -66,10 +66,11 @@ struct CodeTrie {
     std::vector<Node> nodes{Node{}};
     int shortest = kMaxCodeLength;
 
-    // False for a code that cannot be stored or is already present.
-    bool insert(std::uint32_t bits, int length, std::uint8_t value) {
-        if (length < 1 || length > kMaxCodeLength) return false;
-        if (length < 32 && (bits >> length) != 0) return false;
+    // Adds a code; returns what is wrong with it (nullptr when it was added).
+    const char* insert(std::uint32_t bits, int length, std::uint8_t value) {
+        if (length < 1) return "a code of length 0";
+        if (length > kMaxCodeLength) return "a code longer than 32 bits";
+        if (length < 32 && (bits >> length) != 0) return "a code with bits beyond its length";
         std::size_t at = 0;
         for (int i = length - 1; i >= 0; --i) {
             const int bit = static_cast<int>((bits >> i) & 1u);
@@ -79,10 +80,10 @@ struct CodeTrie {
             }
             at = static_cast<std::size_t>(nodes[at].child[static_cast<std::size_t>(bit)]);
         }
-        if (nodes[at].symbol >= 0) return false;
+        if (nodes[at].symbol >= 0) return "the same code twice";
         nodes[at].symbol = value;
         if (length < shortest) shortest = length;
-        return true;
+        return nullptr;
     }
 };
 
@@ -172,35 +173,43 @@ CodecResult encodeSaveImage(const std::vector<std::uint8_t>& data, std::vector<s
 }
 
 CodecResult decodeImage(const std::uint8_t* image, std::size_t length, std::vector<std::uint8_t>& out,
-                        SaveHeader* header) {
+                        SaveHeader* header, const char** problem) {
     out.clear();
+    const auto fail = [&](CodecResult result, const char* why) {
+        out.clear();
+        if (problem) *problem = why;
+        return result;
+    };
+    if (problem) *problem = nullptr;
     if (length < 4 || getWord(image) != kFormatVersion) {
         if (header && length >= kHeaderSize)
             *header = {getWord(image), getWord(image + 4), getWord(image + 8), getWord(image + 12),
                        getWord(image + 16)};
-        return CodecResult::badVersion;
+        return fail(CodecResult::badVersion, length < 4 ? "shorter than a format word" : "wrong format version");
     }
-    if (length < kHeaderSize) return CodecResult::damaged;
+    if (length < kHeaderSize) return fail(CodecResult::damaged, "shorter than the header");
     const SaveHeader words{getWord(image), getWord(image + 4), getWord(image + 8), getWord(image + 12),
                            getWord(image + 16)};
     if (header) *header = words;
 
-    if (words.codeCount == 0 || words.codeCount > 256) return CodecResult::damaged;
+    if (words.codeCount == 0 || words.codeCount > 256) return fail(CodecResult::damaged, "code count not 1..256");
     const std::uint64_t tableEnd = kHeaderSize + std::uint64_t{kCodeEntrySize} * words.codeCount;
-    if (tableEnd > length) return CodecResult::damaged;
+    if (tableEnd > length) return fail(CodecResult::damaged, "code table runs past the end of the file");
 
     CodeTrie trie;
     trie.nodes.reserve(words.codeCount * 8);
     for (std::uint32_t i = 0; i < words.codeCount; ++i) {
         const std::uint8_t* entry = image + kHeaderSize + kCodeEntrySize * i;
-        if (!trie.insert(getWord(entry), entry[5], entry[4])) return CodecResult::damaged;
+        if (const char* wrong = trie.insert(getWord(entry), entry[5], entry[4]))
+            return fail(CodecResult::damaged, wrong);
     }
 
     if (words.dataSize == 0) return CodecResult::ok;
     const std::uint64_t bitsStart = std::uint64_t{words.headerSize} + std::uint64_t{kCodeEntrySize} * words.codeCount;
     const std::uint64_t packedBytes = bitsStart < length ? length - bitsStart : 0;
     // Every stored byte takes at least the shortest code's bits: more than that cannot be in the file.
-    if (words.dataSize > packedBytes * 8 / static_cast<std::uint64_t>(trie.shortest)) return CodecResult::damaged;
+    if (words.dataSize > packedBytes * 8 / static_cast<std::uint64_t>(trie.shortest))
+        return fail(CodecResult::damaged, "data size larger than the packed bits can hold");
 
     out.resize(words.dataSize);
     std::size_t stored = 0;
@@ -211,10 +220,7 @@ CodecResult decodeImage(const std::uint8_t* image, std::size_t length, std::vect
         for (int b = 7; b >= 0; --b) {
             const int next = trie.nodes[at].child[static_cast<std::size_t>((byte >> b) & 1)];
             // No code goes on from here: nothing later in the file can match either.
-            if (next < 0) {
-                out.clear();
-                return CodecResult::damaged;
-            }
+            if (next < 0) return fail(CodecResult::damaged, "packed bits that match no code");
             at = static_cast<std::size_t>(next);
             if (trie.nodes[at].symbol < 0) continue;
             out[stored++] = static_cast<std::uint8_t>(trie.nodes[at].symbol);
@@ -222,8 +228,7 @@ CodecResult decodeImage(const std::uint8_t* image, std::size_t length, std::vect
             if (stored == words.dataSize) return CodecResult::ok;
         }
     }
-    out.clear();
-    return CodecResult::damaged;
+    return fail(CodecResult::damaged, "packed bits end before the data size is reached");
 }
 
 }  // namespace persist

@@ -40,8 +40,9 @@ enum class CodecResult : std::uint8_t {
 // Decodes an image of length bytes into out. Never reads outside the image and never sizes out beyond what
 // the packed bits could possibly hold. A table that is cut short, has a count of 0 or above 256, or holds a
 // code of length 0, above 32, with stray high bits or twice, is damaged. header receives the five words
-// whenever the image is long enough to hold them (even when the result is not ok).
+// whenever the image is long enough to hold them (even when the result is not ok); problem, when given,
+// receives a short English description of what was wrong (for tools), or nullptr.
 [[nodiscard]] CodecResult decodeImage(const std::uint8_t* image, std::size_t length, std::vector<std::uint8_t>& out,
-                                      SaveHeader* header = nullptr);
+                                      SaveHeader* header = nullptr, const char** problem = nullptr);
 
 }  // namespace persist
