@@ -86,7 +86,9 @@ void sysKeyPlayer::recordLiveFrame(std::uint32_t held) {
 
 std::vector<std::uint8_t> sysKeyPlayer::recordingBytes() const {
     std::vector<std::uint8_t> bytes(sizeof(persist::stageRecord) + entries_.size() * sizeof(persist::KeyEntry));
-    std::memcpy(bytes.data(), &record_, sizeof record_);
+    persist::stageRecord record = record_;
+    record.entryCount = static_cast<std::uint32_t>(entries_.size());
+    std::memcpy(bytes.data(), &record, sizeof record);
     if (!entries_.empty())
         std::memcpy(bytes.data() + sizeof record_, entries_.data(), entries_.size() * sizeof(persist::KeyEntry));
     return bytes;

@@ -56,7 +56,7 @@ public:
     // The input of the next recorded frame; six zeros once the stream is used up.
     InputWords nextRecordedFrame();
 
-    // The bytes saveRecording codes into the file.
+    // The record (with the entry count of the stream) followed by the stream: the content of a record file.
     std::vector<std::uint8_t> recordingBytes() const;
 
     persist::stageRecord& record() { return record_; }
