@@ -8,7 +8,10 @@ namespace input {
 
 std::array<std::uint32_t, kGameButtonCount> defaultKeyMasks() {
     return {
-        kit::kPadUp,           kit::kPadDown,         kit::kPadLeft,         kit::kPadRight,
+        kit::kPadUp,
+        kit::kPadDown,
+        kit::kPadLeft,
+        kit::kPadRight,
         kit::padButtonBit(1),  // YES
         kit::padButtonBit(2),  // NO
         kit::padButtonBit(4),  // PAUSE

@@ -49,9 +49,9 @@ extern std::uint32_t padRepeat;
 
 // What the controller showed in one frame.
 struct RawInput {
-    std::uint32_t pad = 0;     // pad bits: the pad and the arrow keys
-    std::int32_t hat = -1;     // hundredths of a degree clockwise from up, -1 centred
-    std::uint32_t keys = 0;    // game bits of the fixed keys that are down
+    std::uint32_t pad = 0;   // pad bits: the pad and the arrow keys
+    std::int32_t hat = -1;   // hundredths of a degree clockwise from up, -1 centred
+    std::uint32_t keys = 0;  // game bits of the fixed keys that are down
 };
 
 // Direction bits (pad bits) of a hat angle by 45-degree sectors; 0 when centred.

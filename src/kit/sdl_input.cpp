@@ -23,8 +23,10 @@ struct PadState {
 PadState pad;
 
 void closePad() {
-    if (pad.controller) SDL_GameControllerClose(pad.controller);
-    else if (pad.joystick) SDL_JoystickClose(pad.joystick);
+    if (pad.controller)
+        SDL_GameControllerClose(pad.controller);
+    else if (pad.joystick)
+        SDL_JoystickClose(pad.joystick);
     pad.controller = nullptr;
     pad.joystick = nullptr;
     pad.id = -1;
@@ -70,18 +72,22 @@ std::int32_t angleOf(bool up, bool right, bool down, bool left) {
     const int dx = (right ? 1 : 0) - (left ? 1 : 0);
     const int dy = (down ? 1 : 0) - (up ? 1 : 0);
     static constexpr std::int32_t kAngles[3][3] = {
-        {31500, 0, 4500},      // up-left, up, up-right
-        {27000, -1, 9000},     // left, centre, right
-        {22500, 18000, 13500}, // down-left, down, down-right
+        {31500, 0, 4500},       // up-left, up, up-right
+        {27000, -1, 9000},      // left, centre, right
+        {22500, 18000, 13500},  // down-left, down, down-right
     };
     return kAngles[dy + 1][dx + 1];
 }
 
 constexpr SDL_GameControllerButton kControllerButtons[kPadButtonCount] = {
-    SDL_CONTROLLER_BUTTON_A,            SDL_CONTROLLER_BUTTON_B,
-    SDL_CONTROLLER_BUTTON_X,            SDL_CONTROLLER_BUTTON_Y,
-    SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-    SDL_CONTROLLER_BUTTON_BACK,         SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START,
 };
 
 std::uint32_t stickBits(Sint16 x, Sint16 y) {
@@ -144,8 +150,10 @@ std::uint32_t padBits() {
     if (keys[SDL_SCANCODE_DOWN]) bits |= kPadDown;
     if (keys[SDL_SCANCODE_LEFT]) bits |= kPadLeft;
     if (keys[SDL_SCANCODE_RIGHT]) bits |= kPadRight;
-    if (pad.controller) bits |= controllerBits(pad.controller);
-    else if (pad.joystick) bits |= joystickBits(pad.joystick);
+    if (pad.controller)
+        bits |= controllerBits(pad.controller);
+    else if (pad.joystick)
+        bits |= joystickBits(pad.joystick);
     return bits;
 }
 
@@ -163,8 +171,7 @@ std::int32_t hatAngle() {
 }
 
 bool isKeyDown(FixedKey key) {
-    static constexpr SDL_Scancode kScancodes[] = {SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_C,
-                                                  SDL_SCANCODE_ESCAPE};
+    static constexpr SDL_Scancode kScancodes[] = {SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_C, SDL_SCANCODE_ESCAPE};
     return SDL_GetKeyboardState(nullptr)[kScancodes[static_cast<int>(key)]] != 0;
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 struct TreeNode {
     std::uint64_t weight = 0;
-    int left = -1;   // index into the node store, -1 for a leaf
+    int left = -1;  // index into the node store, -1 for a leaf
     int right = -1;
     int symbol = -1;  // byte value of a leaf
 };
@@ -37,8 +37,8 @@ std::size_t lightest(const std::vector<int>& list, const std::vector<TreeNode>& 
     std::size_t best = list.size();
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (i == skip) continue;
-        if (best == list.size() || nodes[static_cast<std::size_t>(list[i])].weight <
-                                       nodes[static_cast<std::size_t>(list[best])].weight)
+        if (best == list.size() ||
+            nodes[static_cast<std::size_t>(list[i])].weight < nodes[static_cast<std::size_t>(list[best])].weight)
             best = i;
     }
     return best;
@@ -118,7 +118,8 @@ CodecResult encodeSaveImage(const std::vector<std::uint8_t>& data, std::vector<s
         TreeNode joined;
         joined.left = list[w];
         joined.right = list[v];
-        joined.weight = nodes[static_cast<std::size_t>(list[w])].weight + nodes[static_cast<std::size_t>(list[v])].weight;
+        joined.weight =
+            nodes[static_cast<std::size_t>(list[w])].weight + nodes[static_cast<std::size_t>(list[v])].weight;
         nodes.push_back(joined);
         list.push_back(static_cast<int>(nodes.size() - 1));
         // Erase the later position first so the earlier one stays valid.

@@ -1,5 +1,7 @@
 // The input step: game bits through the key masks and the fixed keys, presses and releases, the hat's
 // sectors and the menu auto-repeat; and the key assignment file.
+#include "input/game_input.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "input/button_config.hpp"
-#include "input/game_input.hpp"
 #include "kit/input.hpp"
 #include "support/test_support.hpp"
 

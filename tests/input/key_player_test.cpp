@@ -1,5 +1,7 @@
 // The replay key stream: run-length recording, playback, the record's fields in and out of the play state,
 // files and images, and the repeat trigger.
+#include "input/key_player.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +11,6 @@
 #include "app/log.hpp"
 #include "app/random.hpp"
 #include "input/game_input.hpp"
-#include "input/key_player.hpp"
 #include "input/rep_trg.hpp"
 #include "persist/save_codec.hpp"
 #include "persist/save_file.hpp"

@@ -1,5 +1,7 @@
 // The container coder: the exact bytes of a small file, the tie rules of the tree, the golden files written
 // by an independent coder, round trips of many buffers, and every kind of damaged or cut image.
+#include "persist/save_codec.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "kit/files.hpp"
-#include "persist/save_codec.hpp"
 
 namespace {
 
@@ -48,8 +49,8 @@ TEST(SaveCodec, ThreeByteBufferGivesTheKnownFile) {
     const Bytes image = encode({0x00, 0x01, 0x01});
     const Bytes expected = {
         0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 20, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0,  // header
-        0, 0, 0, 0, 0x00, 1, 0xFF, 0xFF,                                                     // 0x00: code 0
-        1, 0, 0, 0, 0x01, 1, 0xFF, 0xFF,                                                     // 0x01: code 1
+        0,    0,    0,    0,    0x00, 1,    0xFF, 0xFF,                                       // 0x00: code 0
+        1,    0,    0,    0,    0x01, 1,    0xFF, 0xFF,                                       // 0x01: code 1
         0x60,                                                                                 // bits 011
     };
     EXPECT_EQ(image, expected);
@@ -209,11 +210,13 @@ TEST_F(DamagedImage, EveryKindOfDamageIsRejected) {
         {"code of length 0", patched(25, 0, 1), CodecResult::damaged},
         {"code of length 33", patched(25, 33, 1), CodecResult::damaged},
         {"code bits beyond its length", patched(20, 0xFFFFFFFF), CodecResult::damaged},
-        {"second code repeats the first", [&] {
+        {"second code repeats the first",
+         [&] {
              Bytes b = patched(28, firstBits);
              b[33] = b[25];
              return b;
-         }(), CodecResult::damaged},
+         }(),
+         CodecResult::damaged},
         {"header size pushes the bits past the end", patched(8, 0x7FFFFFFF), CodecResult::damaged},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,7 @@
 // SaveFile: its states, sequential reads and writes, the log line of every failure, the flush that never
 // destroys the old file, and the free functions on coded files.
+#include "persist/save_file.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 
 #include "app/log.hpp"
 #include "kit/files.hpp"
-#include "persist/save_file.hpp"
 #include "support/test_support.hpp"
 
 namespace {

@@ -52,8 +52,7 @@ bool decodeFile(const char* path, std::vector<std::uint8_t>& content, persist::S
         return false;
     }
     const char* problem = nullptr;
-    const persist::CodecResult result =
-        persist::decodeImage(image.data(), image.size(), content, &header, &problem);
+    const persist::CodecResult result = persist::decodeImage(image.data(), image.size(), content, &header, &problem);
     if (result != persist::CodecResult::ok) {
         std::fprintf(stderr, "velnor-replay: %s: %s: %s\n", path, codecError(result), problem ? problem : "");
         return false;
