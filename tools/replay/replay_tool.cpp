@@ -37,7 +37,7 @@ const char* codecError(persist::CodecResult result) {
         case persist::CodecResult::ok:
             return "ok";
         case persist::CodecResult::badVersion:
-            return "not a save file (wrong format version)";
+            return "not a save file";
         case persist::CodecResult::damaged:
             break;
     }
@@ -54,7 +54,7 @@ bool decodeFile(const char* path, std::vector<std::uint8_t>& content, persist::S
     const char* problem = nullptr;
     const persist::CodecResult result = persist::decodeImage(image.data(), image.size(), content, &header, &problem);
     if (result != persist::CodecResult::ok) {
-        std::fprintf(stderr, "velnor-replay: %s: %s: %s\n", path, codecError(result), problem ? problem : "");
+        std::fprintf(stderr, "velnor-replay: %s: %s: %s\n", path, codecError(result), problem ? problem : "unknown");
         return false;
     }
     return true;
