@@ -167,3 +167,21 @@ TEST_F(ButtonFileTest, MissingFileKeepsTheMasks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KitInput, WithoutAPadNothingIsHeldAndStartUpKeepsTheDefaults) {
+    testing_support::ScratchDir scratch;
+    input::keyMasks = input::defaultKeyMasks();
+    input::startInput();  // opens the pad system; no save/button.txt here
+    EXPECT_EQ(input::keyMasks, input::defaultKeyMasks());
+    const RawInput raw = input::readRawInput();
+    EXPECT_EQ(raw.pad, 0u);
+    EXPECT_EQ(raw.hat, -1);
+    EXPECT_EQ(raw.keys, 0u);
+    input::updateInput(true);
+    EXPECT_EQ(input::padInput.btnHeld, 0u);
+    kit::closeInput();
+}
+
+}  // namespace
