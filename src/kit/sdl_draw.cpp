@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -62,7 +63,8 @@ void renderQuads(SDL_Texture* texture, const Vertex* vertices, int quadCount, SD
         const Vertex& v = vertices[i];
         vertexScratch[i].position = SDL_FPoint{v.x, v.y};
         vertexScratch[i].color = forceColor ? *forceColor : SDL_Color{v.r, v.g, v.b, v.a};
-        vertexScratch[i].tex_coord = SDL_FPoint{v.u, v.v};
+        // SDL refuses texture coordinates outside 0..1; an edge nudged past the texture's end stays on it.
+        vertexScratch[i].tex_coord = SDL_FPoint{std::clamp(v.u, 0.0f, 1.0f), std::clamp(v.v, 0.0f, 1.0f)};
     }
     const std::size_t needed = static_cast<std::size_t>(quadCount) * 6;
     if (indexScratch.size() < needed) {
