@@ -260,8 +260,10 @@ bool openAudio() {
     audioStarted = true;
     if (!tryOpenDevice()) {
         SDL_Log("no sound device (%s): using the dummy audio driver", SDL_GetError());
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        if (!tryOpenDevice()) {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        const bool opened = tryOpenDevice();
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // the next start tries the real device again
+        if (!opened) {
             SDL_Log("the dummy audio driver failed too: %s", SDL_GetError());
             return false;
         }

@@ -168,6 +168,7 @@ void setArchivePath(std::string path) {
     entryCount = 0;
     indexFaultText().clear();
     indexFaultLogged = false;
+    loadIndex();
 }
 
 const std::string& archivePath() { return pathStore(); }

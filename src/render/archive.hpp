@@ -45,7 +45,7 @@ public:
 // Number of entries in the loaded index (0 when none is loaded).
 std::int32_t archiveEntryCount();
 
-// Points the archive at another file and forgets the loaded index; the next BindFile reads it afresh.
+// Points the archive at another file and reads its index in place of the loaded one.
 // The game keeps the default path; tests and tools use this.
 void setArchivePath(std::string path);
 const std::string& archivePath();
