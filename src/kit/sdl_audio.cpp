@@ -57,6 +57,7 @@ struct Decoder {
     bool open = false;
     int channels = 0;
     std::vector<std::int16_t> buffer;  // decoded frames not yet mixed (interleaved, stereo)
+    std::vector<std::int16_t> raw;     // the decoder's output before it is made stereo
     std::size_t bufferPos = 0;         // in frames
     Decoder() = default;
     Decoder(const Decoder&) = delete;
@@ -68,6 +69,7 @@ struct Decoder {
 
 struct Sound {
     bool used = false;
+    int generation = 0;                // part of the handle: a handle of a deleted sound never finds its successor
     std::vector<std::uint8_t> ogg;     // file image, for sounds decoded while playing
     std::vector<std::int16_t> pcm;     // decoded stereo frames, for WAV (and OGG not at the mix rate)
     long long lengthFrames = 0;
@@ -97,10 +99,20 @@ public:
     MixerLock& operator=(const MixerLock&) = delete;
 };
 
+// Handles are (generation << 16) | index.
+int lastGeneration = 0;
+
+int nextGeneration() {
+    lastGeneration = lastGeneration % 0x7FFF + 1;
+    return lastGeneration;
+}
+
 Sound* findSound(int handle) {
-    if (handle < 0 || static_cast<std::size_t>(handle) >= sounds.size()) return nullptr;
-    Sound& sound = sounds[static_cast<std::size_t>(handle)];
-    return sound.used ? &sound : nullptr;
+    if (handle < 0) return nullptr;
+    const std::size_t index = static_cast<std::size_t>(handle & 0xFFFF);
+    if (index >= sounds.size()) return nullptr;
+    Sound& sound = sounds[index];
+    return sound.used && sound.generation == handle >> 16 ? &sound : nullptr;
 }
 
 bool openDecoder(Sound& sound) {
@@ -110,6 +122,7 @@ bool openDecoder(Sound& sound) {
     decoder->open = true;
     const vorbis_info* info = ov_info(&decoder->file, -1);
     decoder->channels = info ? info->channels : 0;
+    if (decoder->channels != 1 && decoder->channels != 2) return false;
     sound.decoder = std::move(decoder);
     return true;
 }
@@ -119,7 +132,8 @@ bool openDecoder(Sound& sound) {
 bool refill(Sound& sound) {
     Decoder& d = *sound.decoder;
     d.buffer.resize(static_cast<std::size_t>(kDecodeFrames) * kChannels);
-    std::vector<std::int16_t> raw(static_cast<std::size_t>(kDecodeFrames) * static_cast<std::size_t>(d.channels));
+    std::vector<std::int16_t>& raw = d.raw;
+    raw.resize(static_cast<std::size_t>(kDecodeFrames) * static_cast<std::size_t>(d.channels));
     for (int attempt = 0; attempt < 2; ++attempt) {
         int section = 0;
         const long got = ov_read(&d.file, reinterpret_cast<char*>(raw.data()),
@@ -230,6 +244,10 @@ bool decodeWhole(const std::vector<std::uint8_t>& bytes, std::vector<std::int16_
     OggVorbis_File file;
     if (ov_open_callbacks(&stream, &file, nullptr, 0, kMemoryCallbacks) != 0) return false;
     const vorbis_info* info = ov_info(&file, -1);
+    if (!info || info->channels < 1) {
+        ov_clear(&file);
+        return false;
+    }
     rate = info->rate;
     channels = info->channels;
     std::vector<std::int16_t> raw;
@@ -319,14 +337,15 @@ int loadSound(const void* bytes, std::size_t size) {
         sound.lengthFrames = static_cast<long long>(sound.pcm.size() / kChannels);
     }
     MixerLock lock;
-    for (std::size_t i = 0; i < sounds.size(); ++i) {
-        if (!sounds[i].used) {
-            sounds[i] = std::move(sound);
-            return static_cast<int>(i);
-        }
-    }
-    sounds.push_back(std::move(sound));
-    return static_cast<int>(sounds.size() - 1);
+    sound.generation = nextGeneration();
+    std::size_t index = 0;
+    while (index < sounds.size() && sounds[index].used) ++index;
+    if (index > 0xFFFF) return -1;
+    if (index == sounds.size())
+        sounds.push_back(std::move(sound));
+    else
+        sounds[index] = std::move(sound);
+    return sounds[index].generation << 16 | static_cast<int>(index);
 }
 
 void deleteSound(int handle) {
@@ -402,7 +421,8 @@ std::size_t soundMemoryBytes() {
     std::size_t total = 0;
     for (const Sound& sound : sounds) {
         total += sound.ogg.capacity() + sound.pcm.capacity() * sizeof(std::int16_t);
-        if (sound.decoder) total += sizeof(Decoder) + sound.decoder->buffer.capacity() * sizeof(std::int16_t);
+        if (sound.decoder)
+            total += sizeof(Decoder) + (sound.decoder->buffer.capacity() + sound.decoder->raw.capacity()) * sizeof(std::int16_t);
     }
     return total;
 }

@@ -21,6 +21,7 @@ struct TextureSlot {
     SDL_Texture* texture = nullptr;
     SDL_Texture* silhouette = nullptr;   // made when a flash first needs it
     std::vector<std::uint8_t> alpha;     // texel alphas, kept to make the silhouette
+    int generation = 0;                  // part of the handle: a deleted texture's handle never finds its successor
     int width = 0;
     int height = 0;
 };
@@ -30,10 +31,15 @@ std::vector<int> freeSlots;
 std::vector<int> indexScratch;
 std::vector<SDL_Vertex> vertexScratch;
 
+// Handles are (generation << 16) | index.
+int lastGeneration = 0;
+
 TextureSlot* findSlot(int handle) {
-    if (handle < 0 || static_cast<std::size_t>(handle) >= slots.size()) return nullptr;
-    TextureSlot& slot = slots[static_cast<std::size_t>(handle)];
-    return slot.texture ? &slot : nullptr;
+    if (handle < 0) return nullptr;
+    const std::size_t index = static_cast<std::size_t>(handle & 0xFFFF);
+    if (index >= slots.size()) return nullptr;
+    TextureSlot& slot = slots[index];
+    return slot.texture && slot.generation == handle >> 16 ? &slot : nullptr;
 }
 
 void releaseSlot(TextureSlot& slot) {
@@ -142,23 +148,29 @@ int createTexture(const void* bytes, std::size_t size) {
     if (!slot.texture) return -1;
     SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
-    int handle;
+    lastGeneration = lastGeneration % 0x7FFF + 1;
+    slot.generation = lastGeneration;
+    int index;
     if (!freeSlots.empty()) {
-        handle = freeSlots.back();
+        index = freeSlots.back();
         freeSlots.pop_back();
-        slots[static_cast<std::size_t>(handle)] = std::move(slot);
+        slots[static_cast<std::size_t>(index)] = std::move(slot);
     } else {
-        handle = static_cast<int>(slots.size());
+        if (slots.size() > 0xFFFF) {
+            releaseSlot(slot);
+            return -1;
+        }
+        index = static_cast<int>(slots.size());
         slots.push_back(std::move(slot));
     }
-    return handle;
+    return lastGeneration << 16 | index;
 }
 
 void deleteTexture(int handle) {
     TextureSlot* slot = findSlot(handle);
     if (!slot) return;
     releaseSlot(*slot);
-    freeSlots.push_back(handle);
+    freeSlots.push_back(handle & 0xFFFF);
 }
 
 void deleteAllTextures() {

@@ -137,6 +137,15 @@ TEST_F(Audio, BadBytesAndHandlesAreRefused) {
     kit::stopSound(-1);
     kit::setSoundVolume(42, 3);
     EXPECT_FALSE(kit::isSoundPlaying(42));
+    // A deleted sound's handle does not reach the sound that takes its place.
+    const Bytes wav = fixtures::encodeWav(fixtures::sine(4000, kPeriod, kAmplitude), kit::kMixRate, 1);
+    const int first = kit::loadSound(wav.data(), wav.size());
+    kit::deleteSound(first);
+    const int second = kit::loadSound(wav.data(), wav.size());
+    ASSERT_GE(second, 0);
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(kit::playSound(first, false));
+    EXPECT_FALSE(kit::isSoundPlaying(second));
 }
 
 TEST_F(Audio, DeviceFallsBackToTheDummyDriver) {
