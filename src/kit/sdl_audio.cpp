@@ -19,18 +19,20 @@ constexpr int kChannels = 2;
 constexpr int kDeviceFrames = 1024;
 constexpr int kDecodeFrames = 4096;
 
-// Reads an OGG file image held in memory.
+// Reads an OGG file image held in memory. It points at the bytes themselves, not at their vector: the table
+// of sounds may move its entries (and so their vectors) while a decoder reads.
 struct MemoryStream {
-    const std::vector<std::uint8_t>* bytes = nullptr;
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
     std::size_t position = 0;
 };
 
 size_t streamRead(void* out, size_t size, size_t count, void* source) {
     auto* stream = static_cast<MemoryStream*>(source);
-    const std::size_t left = stream->bytes->size() - stream->position;
+    const std::size_t left = stream->size - stream->position;
     const std::size_t wanted = size * count;
     const std::size_t n = std::min(left, wanted);
-    std::memcpy(out, stream->bytes->data() + stream->position, n);
+    std::memcpy(out, stream->data + stream->position, n);
     stream->position += n;
     return size ? n / size : 0;
 }
@@ -39,9 +41,9 @@ int streamSeek(void* source, ogg_int64_t offset, int whence) {
     auto* stream = static_cast<MemoryStream*>(source);
     long long base = 0;
     if (whence == SEEK_CUR) base = static_cast<long long>(stream->position);
-    if (whence == SEEK_END) base = static_cast<long long>(stream->bytes->size());
+    if (whence == SEEK_END) base = static_cast<long long>(stream->size);
     const long long target = base + offset;
-    if (target < 0 || target > static_cast<long long>(stream->bytes->size())) return -1;
+    if (target < 0 || target > static_cast<long long>(stream->size)) return -1;
     stream->position = static_cast<std::size_t>(target);
     return 0;
 }
@@ -117,7 +119,7 @@ Sound* findSound(int handle) {
 
 bool openDecoder(Sound& sound) {
     auto decoder = std::make_unique<Decoder>();
-    decoder->stream.bytes = &sound.ogg;
+    decoder->stream = MemoryStream{sound.ogg.data(), sound.ogg.size(), 0};
     if (ov_open_callbacks(&decoder->stream, &decoder->file, nullptr, 0, kMemoryCallbacks) != 0) return false;
     decoder->open = true;
     const vorbis_info* info = ov_info(&decoder->file, -1);
@@ -240,7 +242,7 @@ bool convertToMix(const Uint8* data, Uint32 length, const SDL_AudioSpec& spec, s
 }
 
 bool decodeWhole(const std::vector<std::uint8_t>& bytes, std::vector<std::int16_t>& pcm, int& rate, int& channels) {
-    MemoryStream stream{&bytes, 0};
+    MemoryStream stream{bytes.data(), bytes.size(), 0};
     OggVorbis_File file;
     if (ov_open_callbacks(&stream, &file, nullptr, 0, kMemoryCallbacks) != 0) return false;
     const vorbis_info* info = ov_info(&file, -1);
@@ -311,7 +313,7 @@ int loadSound(const void* bytes, std::size_t size) {
     const auto* p = static_cast<const std::uint8_t*>(bytes);
     if (std::memcmp(p, "OggS", 4) == 0) {
         sound.ogg.assign(p, p + size);
-        MemoryStream stream{&sound.ogg, 0};
+        MemoryStream stream{sound.ogg.data(), sound.ogg.size(), 0};
         OggVorbis_File file;
         if (ov_open_callbacks(&stream, &file, nullptr, 0, kMemoryCallbacks) != 0) return -1;
         const vorbis_info* info = ov_info(&file, -1);

@@ -84,6 +84,13 @@ TEST_F(Audio, OggLoopSeamHasNoStep) {
     EXPECT_EQ(kit::soundLengthFrames(handle), kLength);
     EXPECT_LT(kit::soundMemoryBytes(), static_cast<std::size_t>(kLength) * 4 / 2)
         << "kept compressed, not decoded whole";
+    // Sounds loaded while it plays move the sound table around; the decoder must keep reading its own bytes.
+    kit::setLoopPosition(handle, kLoopMs);
+    ASSERT_TRUE(kit::playSound(handle, true));
+    mix(1000);
+    for (int i = 0; i < 40; ++i) ASSERT_GE(kit::loadSound(ogg.data(), ogg.size()), 0);
+    mix(1000);
+    EXPECT_TRUE(kit::isSoundPlaying(handle));
     const SeamMeasure m = measureLoop(handle);
     EXPECT_LT(m.maxError, kAmplitude * 0.02) << "a click at a seam would stand far out of the codec's error";
     EXPECT_LE(m.seamStep, m.maxStep * 1.02);
