@@ -40,7 +40,7 @@ std::vector<std::uint8_t> ArchiveWriter::build() const {
         const std::vector<std::uint8_t>& entry = entries_[i];
         const std::size_t record = kArchiveHeaderSize + kIndexRecordSize * i;
         const std::size_t head = std::min(entry.size(), kInlineEntryBytes);
-        std::memcpy(out.data() + record + 16, entry.data(), head);
+        if (head > 0) std::memcpy(out.data() + record + 16, entry.data(), head);
         putU32(out, record + 4, static_cast<std::uint32_t>(entry.size()));
         if (entry.size() > kInlineEntryBytes) {
             putU32(out, record, static_cast<std::uint32_t>(out.size()));

@@ -46,11 +46,20 @@ struct SeamMeasure {
     double maxError = 0;
 };
 
-SeamMeasure measureLoop(int handle) {
+// moreSounds, when given, is loaded 40 times after the first frames are mixed: the sound table then moves its
+// entries while the sound plays.
+SeamMeasure measureLoop(int handle, const std::string* moreSounds = nullptr) {
     kit::setLoopPosition(handle, kLoopMs);
     EXPECT_TRUE(kit::playSound(handle, true));
     const int frames = 3 * kit::kMixRate;
-    const std::vector<std::int16_t> out = mix(frames);
+    std::vector<std::int16_t> out = mix(1000);
+    if (moreSounds) {
+        for (int i = 0; i < 40; ++i) {
+            EXPECT_GE(kit::loadSound(moreSounds->data(), moreSounds->size()), 0);
+        }
+    }
+    const std::vector<std::int16_t> rest = mix(frames - 1000);
+    out.insert(out.end(), rest.begin(), rest.end());
     SeamMeasure m;
     for (int i = 1; i < frames; ++i) {
         const int step = std::abs(out[static_cast<std::size_t>(2 * i)] - out[static_cast<std::size_t>(2 * i - 2)]);
@@ -84,14 +93,9 @@ TEST_F(Audio, OggLoopSeamHasNoStep) {
     EXPECT_EQ(kit::soundLengthFrames(handle), kLength);
     EXPECT_LT(kit::soundMemoryBytes(), static_cast<std::size_t>(kLength) * 4 / 2)
         << "kept compressed, not decoded whole";
-    // Sounds loaded while it plays move the sound table around; the decoder must keep reading its own bytes.
-    kit::setLoopPosition(handle, kLoopMs);
-    ASSERT_TRUE(kit::playSound(handle, true));
-    mix(1000);
-    for (int i = 0; i < 40; ++i) ASSERT_GE(kit::loadSound(ogg.data(), ogg.size()), 0);
-    mix(1000);
-    EXPECT_TRUE(kit::isSoundPlaying(handle));
-    const SeamMeasure m = measureLoop(handle);
+    // Sounds loaded while it plays move the sound table around; the decoder must keep reading (and seeking in)
+    // its own bytes.
+    const SeamMeasure m = measureLoop(handle, &ogg);
     EXPECT_LT(m.maxError, kAmplitude * 0.02) << "a click at a seam would stand far out of the codec's error";
     EXPECT_LE(m.seamStep, m.maxStep * 1.02);
 }
