@@ -34,8 +34,12 @@ std::vector<std::uint8_t> spritePng() {
         }
         return c ^ 0xFFFFFFFFu;
     };
-    std::vector<std::uint8_t> z{0x78, 0x01, 1, static_cast<std::uint8_t>(raw.size()),
-                                static_cast<std::uint8_t>(raw.size() >> 8), static_cast<std::uint8_t>(~raw.size()),
+    std::vector<std::uint8_t> z{0x78,
+                                0x01,
+                                1,
+                                static_cast<std::uint8_t>(raw.size()),
+                                static_cast<std::uint8_t>(raw.size() >> 8),
+                                static_cast<std::uint8_t>(~raw.size()),
                                 static_cast<std::uint8_t>(~raw.size() >> 8)};
     z.insert(z.end(), raw.begin(), raw.end());
     std::uint32_t a = 1, b = 0;
@@ -134,13 +138,20 @@ void BM_MusicSetOfFourLongTracks(benchmark::State& state) {
         out << "RIFF";
         le(36 + bytes, 4);
         out << "WAVEfmt ";
-        le(16, 4); le(1, 2); le(2, 2); le(44100, 4); le(44100 * 4, 4); le(4, 2); le(16, 2);
+        le(16, 4);
+        le(1, 2);
+        le(2, 2);
+        le(44100, 4);
+        le(44100 * 4, 4);
+        le(4, 2);
+        le(16, 2);
         out << "data";
         le(bytes, 4);
         std::uint32_t seed = 1;
         for (std::uint32_t i = 0; i < frames; ++i) {
             seed = seed * 1664525u + 1013904223u;
-            const auto s = static_cast<std::int16_t>(static_cast<int>((i * 37) % 4000) - 2000 + static_cast<int>(seed >> 24));
+            const auto s =
+                static_cast<std::int16_t>(static_cast<int>((i * 37) % 4000) - 2000 + static_cast<int>(seed >> 24));
             le(static_cast<std::uint16_t>(s), 2);
             le(static_cast<std::uint16_t>(-s), 2);
         }

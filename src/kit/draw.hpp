@@ -39,8 +39,8 @@ void drawQuads(int texture, const Vertex* vertices, int quadCount, Blend blend);
 // alpha, so level 255 paints the sprite's shape in that colour and level 0 leaves it as it is. The vertex
 // colours of quad are ignored; their positions and texture coordinates are used. The colour put in is further
 // scaled by opacity / 255, so a half-faded sprite flashes half as bright. Works on every renderer.
-void drawFlash(int texture, const Vertex quad[4], std::uint8_t r, std::uint8_t g, std::uint8_t b,
-               std::uint8_t level, std::uint8_t opacity);
+void drawFlash(int texture, const Vertex quad[4], std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t level,
+               std::uint8_t opacity);
 
 // Fills the rectangle x0 <= x < x1, y0 <= y < y1 with a colour; alpha applies to Blend::alpha and Blend::add.
 void fillBox(int x0, int y0, int x1, int y1, std::uint8_t r, std::uint8_t g, std::uint8_t b, Blend blend,

@@ -71,9 +71,9 @@ struct Decoder {
 
 struct Sound {
     bool used = false;
-    int generation = 0;                // part of the handle: a handle of a deleted sound never finds its successor
-    std::vector<std::uint8_t> ogg;     // file image, for sounds decoded while playing
-    std::vector<std::int16_t> pcm;     // decoded stereo frames, for WAV (and OGG not at the mix rate)
+    int generation = 0;             // part of the handle: a handle of a deleted sound never finds its successor
+    std::vector<std::uint8_t> ogg;  // file image, for sounds decoded while playing
+    std::vector<std::int16_t> pcm;  // decoded stereo frames, for WAV (and OGG not at the mix rate)
     long long lengthFrames = 0;
     long long loopFrame = 0;
     int volume = 255;
@@ -424,7 +424,8 @@ std::size_t soundMemoryBytes() {
     for (const Sound& sound : sounds) {
         total += sound.ogg.capacity() + sound.pcm.capacity() * sizeof(std::int16_t);
         if (sound.decoder)
-            total += sizeof(Decoder) + (sound.decoder->buffer.capacity() + sound.decoder->raw.capacity()) * sizeof(std::int16_t);
+            total += sizeof(Decoder) +
+                     (sound.decoder->buffer.capacity() + sound.decoder->raw.capacity()) * sizeof(std::int16_t);
     }
     return total;
 }

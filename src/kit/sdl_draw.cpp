@@ -19,9 +19,9 @@ namespace {
 
 struct TextureSlot {
     SDL_Texture* texture = nullptr;
-    SDL_Texture* silhouette = nullptr;   // made when a flash first needs it
-    std::vector<std::uint8_t> alpha;     // texel alphas, kept to make the silhouette
-    int generation = 0;                  // part of the handle: a deleted texture's handle never finds its successor
+    SDL_Texture* silhouette = nullptr;  // made when a flash first needs it
+    std::vector<std::uint8_t> alpha;    // texel alphas, kept to make the silhouette
+    int generation = 0;                 // part of the handle: a deleted texture's handle never finds its successor
     int width = 0;
     int height = 0;
 };
@@ -95,7 +95,8 @@ SDL_Texture* makeSilhouette(TextureSlot& slot) {
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, slot.width, slot.height);
     if (!texture) return nullptr;
     std::vector<std::uint32_t> pixels(slot.alpha.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint32_t>(slot.alpha[i]) << 24 | 0xFFFFFFu;
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint32_t>(slot.alpha[i]) << 24 | 0xFFFFFFu;
     SDL_UpdateTexture(texture, nullptr, pixels.data(), slot.width * 4);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     slot.silhouette = texture;
@@ -199,8 +200,8 @@ void drawQuads(int texture, const Vertex* vertices, int quadCount, Blend blend) 
     renderQuads(slot->texture, vertices, quadCount, sdlBlend(blend), nullptr);
 }
 
-void drawFlash(int texture, const Vertex quad[4], std::uint8_t r, std::uint8_t g, std::uint8_t b,
-               std::uint8_t level, std::uint8_t opacity) {
+void drawFlash(int texture, const Vertex quad[4], std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t level,
+               std::uint8_t opacity) {
     TextureSlot* slot = findSlot(texture);
     if (!slot || level == 0) return;
     const SDL_Color darken{0, 0, 0, level};

@@ -202,15 +202,30 @@ void onEvent(const SDL_Event& event) {
         field->composition = event.edit.text;
     } else if (event.type == SDL_KEYDOWN && field->composition.empty()) {
         switch (event.key.keysym.sym) {
-            case SDLK_BACKSPACE: applyEditKey(*field, EditKey::backspace); break;
-            case SDLK_LEFT: applyEditKey(*field, EditKey::left); break;
-            case SDLK_RIGHT: applyEditKey(*field, EditKey::right); break;
-            case SDLK_HOME: applyEditKey(*field, EditKey::home); break;
-            case SDLK_END: applyEditKey(*field, EditKey::end); break;
+            case SDLK_BACKSPACE:
+                applyEditKey(*field, EditKey::backspace);
+                break;
+            case SDLK_LEFT:
+                applyEditKey(*field, EditKey::left);
+                break;
+            case SDLK_RIGHT:
+                applyEditKey(*field, EditKey::right);
+                break;
+            case SDLK_HOME:
+                applyEditKey(*field, EditKey::home);
+                break;
+            case SDLK_END:
+                applyEditKey(*field, EditKey::end);
+                break;
             case SDLK_RETURN:
-            case SDLK_KP_ENTER: applyEditKey(*field, EditKey::enter); break;
-            case SDLK_ESCAPE: applyEditKey(*field, EditKey::escape); break;
-            default: break;
+            case SDLK_KP_ENTER:
+                applyEditKey(*field, EditKey::enter);
+                break;
+            case SDLK_ESCAPE:
+                applyEditKey(*field, EditKey::escape);
+                break;
+            default:
+                break;
         }
     } else if (editKeyEvent != 0 && event.type == editKeyEvent) {
         applyEditKey(*field, static_cast<EditKey>(event.user.code));

@@ -173,30 +173,10 @@ Flow opBlend(OpContext& c) {
 
 // The opcodes 1..23, by number (row 0 is unused: opcode 0 ends the instance like any unknown one).
 constexpr std::array<OpRow, 24> kOps{{
-    {0, opEnd},
-    {2, opCell},
-    {8, opOffset},
-    {8, opOffsetVel},
-    {8, opScale},
-    {8, opScaleVel},
-    {4, opAngle},
-    {4, opAngleVel},
-    {1, opAlpha},
-    {1, opAlphaVel},
-    {12, opCircles},
-    {16, opBoxes},
-    {4, opFlagsSet},
-    {4, opFlagsOr},
-    {4, opFlagsClear},
-    {2, opWait},
-    {0, opStop},
-    {0, opEnd},
-    {4, opLoop},
-    {2, opSpawn},
-    {2, opSound},
-    {1, opBlend},
-    {12, opBodyCircle},
-    {16, opBodyBox},
+    {0, opEnd},      {2, opCell},     {8, opOffset},     {8, opOffsetVel}, {8, opScale},       {8, opScaleVel},
+    {4, opAngle},    {4, opAngleVel}, {1, opAlpha},      {1, opAlphaVel},  {12, opCircles},    {16, opBoxes},
+    {4, opFlagsSet}, {4, opFlagsOr},  {4, opFlagsClear}, {2, opWait},      {0, opStop},        {0, opEnd},
+    {4, opLoop},     {2, opSpawn},    {2, opSound},      {1, opBlend},     {12, opBodyCircle}, {16, opBodyBox},
 }};
 static_assert(kOps.size() == 24, "opcodes 1..23 and the unused row 0");
 

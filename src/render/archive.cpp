@@ -87,8 +87,7 @@ void loadIndex() {
     const std::uint32_t recordSize = readU32(header + 4);
     const std::int32_t count = static_cast<std::int32_t>(readU32(header + 12));
     if (recordSize != kIndexRecordSize) {
-        noteIndexFault("archive " + pathStore() + ": index record size " + std::to_string(recordSize) +
-                       " is not 32");
+        noteIndexFault("archive " + pathStore() + ": index record size " + std::to_string(recordSize) + " is not 32");
         return;
     }
     const long long indexBytes = static_cast<long long>(kArchiveHeaderSize) +
@@ -139,8 +138,8 @@ bool BindFile::readEntry(std::int32_t number) {
     const long long rest = static_cast<long long>(size) - static_cast<long long>(kInlineEntryBytes);
     const long long fileSize = file.fileSize();
     if (fileSize < 0 || offset + rest > fileSize) {
-        app::appLog("archive entry %d (%d bytes at %lld) lies outside the file of %lld bytes", number, size,
-                    offset, fileSize);
+        app::appLog("archive entry %d (%d bytes at %lld) lies outside the file of %lld bytes", number, size, offset,
+                    fileSize);
         entryBytes.clear();
         return false;
     }

@@ -159,9 +159,14 @@ void drawSprite(const drawCommand& c) {
     const float v[4] = {vA + kEdgeBias, vA + kEdgeBias, vB, vB};
     kit::Vertex quad[4];
     for (int i = 0; i < 4; ++i)
-        quad[i] = {px[i] + baseX, py[i] + baseY, static_cast<std::uint8_t>(255 - c.shadeR),
-                   static_cast<std::uint8_t>(255 - c.shadeG), static_cast<std::uint8_t>(255 - c.shadeB), c.opacity,
-                   u[i], v[i]};
+        quad[i] = {px[i] + baseX,
+                   py[i] + baseY,
+                   static_cast<std::uint8_t>(255 - c.shadeR),
+                   static_cast<std::uint8_t>(255 - c.shadeG),
+                   static_cast<std::uint8_t>(255 - c.shadeB),
+                   c.opacity,
+                   u[i],
+                   v[i]};
     const int handle = handleOfSlot(c.texture);
     kit::Blend blend = kit::Blend::alpha;
     if (c.blend == 1)
@@ -169,7 +174,8 @@ void drawSprite(const drawCommand& c) {
     else if (c.opacity == 255)
         blend = kit::Blend::none;
     kit::drawQuads(handle, quad, 1, blend);
-    if (c.overlayLevel != 0) kit::drawFlash(handle, quad, c.overlayR, c.overlayG, c.overlayB, c.overlayLevel, c.opacity);
+    if (c.overlayLevel != 0)
+        kit::drawFlash(handle, quad, c.overlayR, c.overlayG, c.overlayB, c.overlayLevel, c.opacity);
 }
 
 void drawBox(const drawCommand& c) {
@@ -413,9 +419,11 @@ void queueLayers(const std::uint8_t* data, std::size_t size, float scrollX, floa
             // A map that ends before the screen's edge jumps back by its return distance; without one it would
             // never catch up, so it is left where it is.
             if (returnX >= 1)
-                while (px < static_cast<float>(app::kScreenWidth - kTilePixels * width)) px += static_cast<float>(kTilePixels * returnX);
+                while (px < static_cast<float>(app::kScreenWidth - kTilePixels * width))
+                    px += static_cast<float>(kTilePixels * returnX);
             if (returnY >= 1)
-                while (py < static_cast<float>(app::kScreenHeight - kTilePixels * height)) py += static_cast<float>(kTilePixels * returnY);
+                while (py < static_cast<float>(app::kScreenHeight - kTilePixels * height))
+                    py += static_cast<float>(kTilePixels * returnY);
             layer.kind = formTileWindow;
             layer.mapTiles = codes;
             layer.mapWidth = static_cast<std::uint16_t>(width);

@@ -10,17 +10,23 @@ namespace render {
 
 // Bits of drawCommand::kind.
 inline constexpr std::uint32_t kFormMask = 0x7;
-enum Form : std::uint32_t { formNone = 0, formSprite = 1, formTilePlane = 2, formTileWindow = 3, formKeyInput = 4,
-                            formText = 5 };
+enum Form : std::uint32_t {
+    formNone = 0,
+    formSprite = 1,
+    formTilePlane = 2,
+    formTileWindow = 3,
+    formKeyInput = 4,
+    formText = 5
+};
 inline constexpr std::uint32_t kDrawRotate = 0x10;
 inline constexpr std::uint32_t kDrawScale = 0x20;
 inline constexpr std::uint32_t kDrawTextured = 0x40;
 inline constexpr std::uint32_t kDrawMirrorX = 0x100;  // left-right
 inline constexpr std::uint32_t kDrawMirrorY = 0x200;  // top-bottom
 
-inline constexpr int kPlaneTiles = 32;            // a tile plane is 32 x 32 tiles of 32 x 32 pixels
-inline constexpr std::size_t kTextBytes = 72;     // form 5 text, zero-terminated
-inline constexpr int kTileBankFirstSlot = 5;      // layers use texture slots 5..8 as banks 0..3
+inline constexpr int kPlaneTiles = 32;         // a tile plane is 32 x 32 tiles of 32 x 32 pixels
+inline constexpr std::size_t kTextBytes = 72;  // form 5 text, zero-terminated
+inline constexpr int kTileBankFirstSlot = 5;   // layers use texture slots 5..8 as banks 0..3
 
 struct drawCommand {
     std::uint32_t kind = formNone;
@@ -35,7 +41,7 @@ struct drawCommand {
     float uLeft = 0, vTop = 0, uRight = 0, vBottom = 0;
     std::int32_t blend = 0;  // 1 additive, anything else alpha
     std::uint8_t texture = 0;
-    std::uint8_t opacity = 255;  // also forms 2 and 3
+    std::uint8_t opacity = 255;                       // also forms 2 and 3
     std::uint8_t shadeR = 0, shadeG = 0, shadeB = 0;  // subtracted from white; a box's own colour
     std::uint8_t overlayLevel = 0;
     std::uint8_t overlayR = 0, overlayG = 0, overlayB = 0;
@@ -60,7 +66,7 @@ void queueBox(std::int32_t blend, std::uint8_t opacity, float x, float y, float 
               std::uint32_t color);
 
 void pushCamera(float x, float y);
-void popCamera();             // nothing when the stack is empty
+void popCamera();                  // nothing when the stack is empty
 void setCamera(float x, float y);  // replaces the top entry; nothing when the stack is empty
 std::size_t cameraDepth();
 

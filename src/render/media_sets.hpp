@@ -13,14 +13,15 @@ inline constexpr int kTexturesPerSet = 21;
 inline constexpr int kMusicTrackCount = 17;
 inline constexpr int kMusicSetCount = 8;
 inline constexpr int kSeSetCount = 6;
-inline constexpr std::int32_t kNoEntry = -1;     // a graphics set without tile animation
-inline constexpr std::int32_t kEmptySe = -2;     // an empty place in an effect set
-inline constexpr std::int32_t kSameImage = 0;    // a texture made again from the previous list position's image
+inline constexpr std::int32_t kNoEntry = -1;   // a graphics set without tile animation
+inline constexpr std::int32_t kEmptySe = -2;   // an empty place in an effect set
+inline constexpr std::int32_t kSameImage = 0;  // a texture made again from the previous list position's image
 
 struct GraphicsSetRow {
     std::int32_t chr;
     std::int32_t act;
-    std::int32_t tileAnimation;  // kNoEntry for none
+    std::int32_t tileAnimation;                          // kNoEntry for none
+    std::uint8_t textureCount;                           // slots in use (the rest of textures is unused)
     std::array<std::int32_t, kTexturesPerSet> textures;  // slot k first; kSameImage repeats the previous image
 };
 
@@ -62,7 +63,7 @@ struct MusicState {
     std::uint8_t musicVolume = 255;
     std::int8_t musicRequest = -1;
     std::int32_t musicPlaying = -1;
-    std::int32_t musicLevel = 0;     // 16.16, 0x10000 full
+    std::int32_t musicLevel = 0;  // 16.16, 0x10000 full
     std::int32_t musicFadeStep = 0;
     bool musicVolumeChanged = false;
 };
@@ -71,13 +72,13 @@ extern MusicState music;
 // ---- sound effects ----
 [[nodiscard]] bool loadSeSet(std::int32_t n);
 void setSeVolume(std::int32_t volume);
-void playSe(std::int32_t index);        // only while seEnabled
+void playSe(std::int32_t index);  // only while seEnabled
 void playSeAlways(std::int32_t index);
 void stopAllSe();
 bool isSePlaying(std::int32_t index);
 bool isAnyOfSe53to55Playing();
 std::size_t seCount();
-extern bool seEnabled;       // cleared by a scene for frames in which effects must not start
+extern bool seEnabled;  // cleared by a scene for frames in which effects must not start
 extern std::int32_t seVolume;
 
 // Releases every set (textures, music, effects) at shutdown.

@@ -1,12 +1,13 @@
 // The mixer measured without a device: sample-exact loops with no step at the seam (WAV exactly, OGG within
 // the codec's error), one-shot ends, restart, volume gains, and the device falling back to the dummy driver.
+#include "kit/audio.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
-#include "kit/audio.hpp"
 #include "render/media_fixtures.hpp"
 #include "support/test_support.hpp"
 
@@ -14,10 +15,10 @@ namespace {
 
 using fixtures::Bytes;
 
-constexpr int kPeriod = 100;           // 441 Hz: a whole number of samples per period
-constexpr int kLoopMs = 500;           // 22050 frames
+constexpr int kPeriod = 100;  // 441 Hz: a whole number of samples per period
+constexpr int kLoopMs = 500;  // 22050 frames
 constexpr int kLoopFrame = 22050;
-constexpr int kLength = 22050 + 22000; // the looped part is 220 whole periods
+constexpr int kLength = 22050 + 22000;  // the looped part is 220 whole periods
 constexpr double kAmplitude = 12000;
 
 std::vector<std::int16_t> stereo(const std::vector<std::int16_t>& mono) {

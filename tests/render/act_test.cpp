@@ -1,10 +1,11 @@
 // Cells and the act interpreter on small hand-built data, including scripts that are broken in every way the
 // interpreter must survive.
+#include "render/act.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "render/act.hpp"
 #include "render/media_fixtures.hpp"
 #include "support/test_support.hpp"
 
@@ -16,8 +17,31 @@ using fixtures::floats;
 using fixtures::u16;
 using fixtures::u32;
 
-enum Op { CELL = 1, OFFSET, OFFSET_VEL, SCALE, SCALE_VEL, ANGLE, ANGLE_VEL, ALPHA, ALPHA_VEL, CIRCLES, BOXES,
-          FLAGS_SET, FLAGS_OR, FLAGS_CLEAR, WAIT, STOP, END, LOOP, SPAWN, SOUND, BLEND, BODY_CIRCLE, BODY_BOX };
+enum Op {
+    CELL = 1,
+    OFFSET,
+    OFFSET_VEL,
+    SCALE,
+    SCALE_VEL,
+    ANGLE,
+    ANGLE_VEL,
+    ALPHA,
+    ALPHA_VEL,
+    CIRCLES,
+    BOXES,
+    FLAGS_SET,
+    FLAGS_OR,
+    FLAGS_CLEAR,
+    WAIT,
+    STOP,
+    END,
+    LOOP,
+    SPAWN,
+    SOUND,
+    BLEND,
+    BODY_CIRCLE,
+    BODY_BOX
+};
 
 // Loads the scripts as acts 1, 2, ... and starts act 1 on a fresh player.
 struct Player {
@@ -84,8 +108,12 @@ TEST(Act, SpawnAddsAnInstanceSteppedInTheSameFrame) {
 
 TEST(Act, ShapesAndFlags) {
     ActAssembler a;
-    a.op(CIRCLES, floats({1, 2, 3})).op(BODY_BOX, floats({4, 5, 6, 7})).op(FLAGS_OR, u32(0x10))
-        .op(FLAGS_CLEAR, u32(0x10 | 0x100)).op(BLEND, Bytes{1}).op(WAIT, u16(5));
+    a.op(CIRCLES, floats({1, 2, 3}))
+        .op(BODY_BOX, floats({4, 5, 6, 7}))
+        .op(FLAGS_OR, u32(0x10))
+        .op(FLAGS_CLEAR, u32(0x10 | 0x100))
+        .op(BLEND, Bytes{1})
+        .op(WAIT, u16(5));
     Player p({a.take()});
     p.step();
     const render::actInstance& i = p.first();

@@ -1,11 +1,12 @@
 // The data archive: inline and file-backed entries, failures that keep or empty the buffer, and damaged files
 // that must fail with a log line and never read outside the file.
+#include "render/archive.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "app/log.hpp"
-#include "render/archive.hpp"
 #include "render/archive_writer.hpp"
 #include "render/media_fixtures.hpp"
 #include "support/test_support.hpp"

@@ -1,10 +1,11 @@
 // The draw list without a screen: what queueing does with the camera, layers, strings and tile clocks.
+#include "render/draw_list.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "render/act.hpp"
-#include "render/draw_list.hpp"
 #include "render/media_fixtures.hpp"
 #include "support/test_support.hpp"
 
@@ -85,7 +86,7 @@ Bytes layers(const std::vector<LayerSpec>& specs) {
 
 TEST_F(DrawList, LayersTakeParallaxReturnDistanceAndMask) {
     const Bytes data = layers({
-        {0, 64, 0x8000, 0x10000, 0, 0, 0, 0},      // plane at half speed across
+        {0, 64, 0x8000, 0x10000, 0, 0, 0, 0},       // plane at half speed across
         {1, 128, 0x10000, 0x10000, 40, 15, 20, 1},  // 40-tile map returning by 20
         {7, 0, 0, 0, 0, 0, 0, 0},                   // unknown type: skipped
         {1, 32, 0x10000, 0x10000, 10, 15, 0, 0},    // no return distance: stays put

@@ -60,7 +60,8 @@ inline Bytes encodePng(int width, int height, const std::vector<std::uint32_t>& 
         z.push_back(at + n == raw.size() ? 1 : 0);
         put16le(z, static_cast<std::uint16_t>(n));
         put16le(z, static_cast<std::uint16_t>(~n));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at), raw.begin() + static_cast<std::ptrdiff_t>(at + n));
+        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                 raw.begin() + static_cast<std::ptrdiff_t>(at + n));
         at += n;
     } while (at < raw.size());
     std::uint32_t a = 1, b = 0;

@@ -1,5 +1,7 @@
 // Graphics, music and sound-effect sets loaded from a hand-built archive holding every entry the tables name
 // (small pictures and tones), then damaged in the ways the loaders must survive.
+#include "render/media_sets.hpp"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -12,7 +14,6 @@
 #include "render/archive_writer.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_fixtures.hpp"
-#include "render/media_sets.hpp"
 #include "support/test_support.hpp"
 
 namespace {
@@ -24,8 +25,8 @@ constexpr int kEntries = 333;
 // Every picture entry e is a square of 8 + e % 13 texels, so a texture's size tells which image it came from.
 Bytes pictureFor(int entry) {
     const int size = 8 + entry % 13;
-    return fixtures::encodePng(size, size, std::vector<std::uint32_t>(static_cast<std::size_t>(size * size), 0xFF336699u),
-                               true);
+    return fixtures::encodePng(size, size,
+                               std::vector<std::uint32_t>(static_cast<std::size_t>(size * size), 0xFF336699u), true);
 }
 
 Bytes toneFor(int entry) {
@@ -47,8 +48,8 @@ std::vector<Bytes> fullArchive() {
             animation.resize(5 + 1024, 0);
             entries[static_cast<std::size_t>(e)] = animation;
         } else if (e == 1 || (e % 2 == 0 && e >= 4 && e <= 40)) {  // act data: plays effect 2, then waits
-            entries[static_cast<std::size_t>(e)] = fixtures::actData(
-                {fixtures::ActAssembler().op(20, fixtures::u16(2)).op(15, fixtures::u16(9)).take()});
+            entries[static_cast<std::size_t>(e)] =
+                fixtures::actData({fixtures::ActAssembler().op(20, fixtures::u16(2)).op(15, fixtures::u16(9)).take()});
         } else {  // character data (3, 5 ... 41) and the entries no set names
             entries[static_cast<std::size_t>(e)] = fixtures::chrData({{1, {8, 8, 4, 4, 0, 0, 1, 1, 0}}}, 2);
         }
@@ -77,7 +78,9 @@ protected:
         mode.renderer = "software";
         ASSERT_TRUE(kit::openWindow("sets", mode));
     }
-    int playingVolume() { return kit::soundVolume(render::music.musicHandles[static_cast<std::size_t>(render::music.musicPlaying)]); }
+    int playingVolume() {
+        return kit::soundVolume(render::music.musicHandles[static_cast<std::size_t>(render::music.musicPlaying)]);
+    }
     testing_support::ScratchDir scratch;
 };
 

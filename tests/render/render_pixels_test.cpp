@@ -18,15 +18,16 @@ namespace {
 
 using fixtures::Bytes;
 
-constexpr std::uint32_t RED = 0xFFFF0000, BLUE = 0xFF0000FF, GREEN = 0xFF008000, WHITE = 0xFFFFFFFF,
-                        BLACK = 0xFF000000, CLEAR = 0x00000000, KEY = 0xFF00FF00;
+constexpr std::uint32_t RED = 0xFFFF0000, BLUE = 0xFF0000FF, GREEN = 0xFF008000, WHITE = 0xFFFFFFFF, BLACK = 0xFF000000,
+                        CLEAR = 0x00000000, KEY = 0xFF00FF00;
 
 // A texture of four quadrants.
 Bytes quadrants(int size, std::uint32_t tl, std::uint32_t tr, std::uint32_t bl, std::uint32_t br, bool alpha = true) {
     std::vector<std::uint32_t> px(static_cast<std::size_t>(size * size));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            px[static_cast<std::size_t>(y * size + x)] = y < size / 2 ? (x < size / 2 ? tl : tr) : (x < size / 2 ? bl : br);
+            px[static_cast<std::size_t>(y * size + x)] =
+                y < size / 2 ? (x < size / 2 ? tl : tr) : (x < size / 2 ? bl : br);
     return fixtures::encodePng(size, size, px, alpha);
 }
 
@@ -140,16 +141,56 @@ TEST_P(RenderPixels, SpriteAnchorMirrorScaleRotation) {
         std::vector<Sample> samples;
     };
     const Case cases[] = {
-        {"anchor (16, 16) at (100.7, 50.2) covers (84, 34)-(116, 66)", 0, 100.7f, 50.2f, 16, 16, 1, 0,
-         {{86, 36, RED}, {113, 36, BLUE}, {86, 63, GREEN}, {113, 63, WHITE}, {82, 50, BLACK}, {118, 50, BLACK},
-          {100, 32, BLACK}, {100, 67, BLACK}}},
-        {"mirrored left-right with anchor (10, 0) covers x 78..110", render::kDrawMirrorX, 100, 50, 10, 0, 1, 0,
+        {"anchor (16, 16) at (100.7, 50.2) covers (84, 34)-(116, 66)",
+         0,
+         100.7f,
+         50.2f,
+         16,
+         16,
+         1,
+         0,
+         {{86, 36, RED},
+          {113, 36, BLUE},
+          {86, 63, GREEN},
+          {113, 63, WHITE},
+          {82, 50, BLACK},
+          {118, 50, BLACK},
+          {100, 32, BLACK},
+          {100, 67, BLACK}}},
+        {"mirrored left-right with anchor (10, 0) covers x 78..110",
+         render::kDrawMirrorX,
+         100,
+         50,
+         10,
+         0,
+         1,
+         0,
          {{80, 52, BLUE}, {107, 52, RED}, {80, 79, WHITE}, {76, 52, BLACK}, {112, 52, BLACK}}},
-        {"mirrored top-bottom with anchor (0, 0) covers y 68..100", render::kDrawMirrorY, 200, 100, 0, 0, 1, 0,
+        {"mirrored top-bottom with anchor (0, 0) covers y 68..100",
+         render::kDrawMirrorY,
+         200,
+         100,
+         0,
+         0,
+         1,
+         0,
          {{202, 70, GREEN}, {229, 97, BLUE}, {210, 66, BLACK}, {210, 102, BLACK}}},
-        {"scaled 2 x 1 about the anchor", render::kDrawScale, 300, 100, 16, 16, 2, 0,
+        {"scaled 2 x 1 about the anchor",
+         render::kDrawScale,
+         300,
+         100,
+         16,
+         16,
+         2,
+         0,
          {{270, 86, RED}, {329, 113, WHITE}, {266, 100, BLACK}, {334, 100, BLACK}}},
-        {"turned a quarter: the right edge points up", render::kDrawRotate, 400, 200, 16, 16, 1,
+        {"turned a quarter: the right edge points up",
+         render::kDrawRotate,
+         400,
+         200,
+         16,
+         16,
+         1,
          static_cast<float>(M_PI / 2),
          {{388, 212, RED}, {388, 188, BLUE}, {412, 212, GREEN}, {412, 188, WHITE}}},
     };
@@ -180,7 +221,8 @@ TEST_P(RenderPixels, LetterboxMovesEverything) {
 }
 
 TEST_P(RenderPixels, BlendsShadeAndColourKey) {
-    useTextures({quadrants(16, WHITE, WHITE, WHITE, WHITE), quadrants(16, 0xFF00C800, 0xFF00C800, 0xFF00C800, 0xFF00C800),
+    useTextures({quadrants(16, WHITE, WHITE, WHITE, WHITE),
+                 quadrants(16, 0xFF00C800, 0xFF00C800, 0xFF00C800, 0xFF00C800),
                  quadrants(16, KEY, WHITE, KEY, WHITE, false)});
     render::queueBox(0, 255, 0, 0, 10, 640, 480, 0xFF0000);  // red under everything
     render::drawCommand half = sprite(20, 20, 16, 16, 0, 0, 0);
@@ -232,10 +274,10 @@ TEST_P(RenderPixels, FlashOverlayTintsInProportionToItsLevel) {
 }
 
 TEST_P(RenderPixels, BoxesDepthOrderAndEdges) {
-    render::queueBox(0, 255, 10, 10, 5, 40, 40, 0xFF0000);   // first at z 5: on top of the second
+    render::queueBox(0, 255, 10, 10, 5, 40, 40, 0xFF0000);  // first at z 5: on top of the second
     render::queueBox(0, 255, 30, 30, 5, 40, 40, 0x00FF00);
-    render::queueBox(0, 255, 40, 40, 1, 40, 40, 0x0000FF);   // z 1: in front of both
-    render::queueBox(0, 255, 100.5f, 10, 1, 5, 5, 0xFFFFFF); // right edge trunc(105.5) exclusive
+    render::queueBox(0, 255, 40, 40, 1, 40, 40, 0x0000FF);    // z 1: in front of both
+    render::queueBox(0, 255, 100.5f, 10, 1, 5, 5, 0xFFFFFF);  // right edge trunc(105.5) exclusive
     render::queueBox(0, 128, 120, 10, 1, 10, 10, 0xFFFFFF);
     render::queueBox(0, 255, 140, 10, 2, 10, 10, 0x400000);
     render::queueBox(1, 255, 140, 10, 1, 10, 10, 0x004000);
@@ -284,8 +326,8 @@ TEST_P(RenderPixels, TilePlaneWrapsOrientsAndAnimates) {
     expectAt(4, 10, tileColour(0, 1));
     expectAt(20, 10, tileColour(1, 1));
     expectAt(12 + 32 * 5, 10, tileColour(6, 1));
-    expectAt(2, 40, WHITE);        // cell (0, 2) as it is: its white right half at -8..7
-    expectAt(14, 40, WHITE);       // mirrored: white left half at 8..23, dark right half
+    expectAt(2, 40, WHITE);   // cell (0, 2) as it is: its white right half at -8..7
+    expectAt(14, 40, WHITE);  // mirrored: white left half at 8..23, dark right half
     expectAt(30, 40, 0xFF0A0A0A);
     expectAt(50, 40, BLACK);
 
@@ -331,7 +373,7 @@ TEST_P(RenderPixels, TileWindowJumpsBackByItsReturnDistance) {
     const Bytes layer = mapLayer(40, 15, 20, 0x10000);
     render::queueLayers(layer.data(), layer.size(), 1000, 0);  // px -1000 -> -360
     render();
-    expectAt(4, 100, tileColour(11, 1));   // map column 0 at -360, so column 11 at -8..23
+    expectAt(4, 100, tileColour(11, 1));  // map column 0 at -360, so column 11 at -8..23
     expectAt(30, 100, tileColour(12, 1));
     expectAt(30 + 32 * 10, 100, tileColour(22 % 16, 2));
 }
