@@ -66,7 +66,9 @@ std::vector<std::uint8_t> spritePng() {
     return png;
 }
 
-void queueFrame(int count) {
+// Queues count 32 x 32 sprites at scattered places and depths; a third are faded, a fifth additive, and with
+// turned set every one is rotated (the software renderer then rasterises triangles instead of copying rectangles).
+void queueFrame(int count, bool turned = true) {
     std::uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -74,7 +76,7 @@ void queueFrame(int count) {
     };
     for (int i = 0; i < count; ++i) {
         render::drawCommand c;
-        c.kind = render::formSprite | render::kDrawTextured | render::kDrawRotate;
+        c.kind = render::formSprite | render::kDrawTextured | (turned ? render::kDrawRotate : 0u);
         c.x = static_cast<float>(next() % 640);
         c.y = static_cast<float>(next() % 480);
         c.z = static_cast<float>(next() % 64) / 64.0f;
@@ -88,6 +90,7 @@ void queueFrame(int count) {
     }
 }
 
+// Argument: 1 = every sprite turned, 0 = none turned.
 void BM_SortAndDraw1000SpritesSoftware(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     kit::ScreenMode mode;
@@ -101,13 +104,13 @@ void BM_SortAndDraw1000SpritesSoftware(benchmark::State& state) {
     render::setTextureTable(&handle, 1);
     for (auto _ : state) {
         kit::clearScreen();
-        queueFrame(1000);
+        queueFrame(1000, state.range(0) != 0);
         render::renderDrawList();
     }
     render::setTextureTable(nullptr, 0);
     kit::closeWindow();
 }
-BENCHMARK(BM_SortAndDraw1000SpritesSoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortAndDraw1000SpritesSoftware)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_QueueAndSort1000Sprites(benchmark::State& state) {
     // No renderer: every command is sorted and walked, nothing reaches a screen.
