@@ -104,10 +104,14 @@ TEST_F(MediaSets, GraphicsSetMakesEverySlotRepeatingThePreviousImageForEntryZero
         previousSize = w;
     }
     EXPECT_EQ(render::characterData.cellCount(), 2);
-    // Loading another set replaces the textures.
+    // Loading another set replaces the textures; a handle of the old set reaches none of the new ones.
+    const int oldHandle = render::textureHandle(3);
     ASSERT_TRUE(render::loadGraphicsSet(0));
     EXPECT_EQ(render::textureTableSize(), 1u);
     EXPECT_EQ(kit::textureCount(), 1);
+    int w = 0, h = 0;
+    EXPECT_FALSE(kit::textureSize(oldHandle, w, h));
+    EXPECT_NE(render::textureHandle(0), oldHandle);
 }
 
 TEST_F(MediaSets, GraphicsSetFailsWhenAnyPartIsMissing) {
