@@ -35,10 +35,10 @@ bool textureSize(int handle, int& width, int& height);
 // An unknown texture handle draws nothing.
 void drawQuads(int texture, const Vertex* vertices, int quadCount, Blend blend);
 
-// The flash overlay of a sprite: pulls every covered pixel toward (r, g, b) by level / 255 times the texel's
-// alpha, so level 255 paints the sprite's shape in that colour and level 0 leaves it as it is. The vertex
-// colours of quad are ignored; their positions and texture coordinates are used. The colour put in is further
-// scaled by opacity / 255, so a half-faded sprite flashes half as bright. Works on every renderer.
+// The flash overlay of a sprite: pulls every covered pixel toward (r, g, b) by level / 255 x opacity / 255 x the
+// texel's alpha, so at full opacity level 255 paints the sprite's shape in that colour and level 0 leaves it as it
+// is, and a half-faded sprite flashes half as strongly. The vertex colours of quad are ignored; their positions
+// and texture coordinates are used. Works on every renderer.
 void drawFlash(int texture, const Vertex quad[4], std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t level,
                std::uint8_t opacity);
 

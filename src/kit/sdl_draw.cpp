@@ -204,11 +204,14 @@ void drawFlash(int texture, const Vertex quad[4], std::uint8_t r, std::uint8_t g
                std::uint8_t opacity) {
     TextureSlot* slot = findSlot(texture);
     if (!slot || level == 0) return;
-    const SDL_Color darken{0, 0, 0, level};
+    // Both passes use level x opacity: a half-faded sprite flashes half as strongly and keeps showing what is
+    // behind it.
+    const auto strength = static_cast<std::uint8_t>(level * opacity / 255);
+    const SDL_Color darken{0, 0, 0, strength};
     renderQuads(slot->texture, quad, 1, SDL_BLENDMODE_MUL, &darken);
     SDL_Texture* silhouette = makeSilhouette(*slot);
     if (!silhouette) return;
-    const SDL_Color tint{r, g, b, static_cast<std::uint8_t>(level * opacity / 255)};
+    const SDL_Color tint{r, g, b, strength};
     renderQuads(silhouette, quad, 1, SDL_BLENDMODE_ADD, &tint);
     SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
 }

@@ -263,7 +263,15 @@ TEST_P(RenderPixels, FlashOverlayTintsInProportionToItsLevel) {
     blue.overlayLevel = 255;
     blue.overlayB = 255;
     render::queueDraw(blue);
+    // Half faded over a blue box: the red-on-blue mix is pulled halfway to white.
+    render::queueBox(0, 255, 240, 20, 5, 16, 16, 0x0000FF);
+    render::drawCommand faded = sprite(240, 20, 16, 16, 0, 0);
+    faded.opacity = 128;
+    faded.overlayLevel = 255;
+    faded.overlayR = faded.overlayG = faded.overlayB = 255;
+    render::queueDraw(faded);
     render();
+    expectAt(248, 24, 0xFFC080BF, 5);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(static_cast<int>(cases[i].level));
         const int x = 28 + 40 * static_cast<int>(i);
