@@ -1,4 +1,5 @@
 # Rebuilds every entry of the manifest into a fresh folder with the built tools, checks and packs it, and
+cmake_minimum_required(VERSION 3.25)
 # compares the archive with the one the build made: the data must not depend on time, paths or earlier runs.
 include(${DATA_SRC}/entry_rules.cmake)
 file(REMOVE_RECURSE ${WORK})

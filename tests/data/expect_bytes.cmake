@@ -1,0 +1,11 @@
+# Compiles an act source and compares the result with hand-written bytes.
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${TOOL} acts ${INPUT} ${OUTPUT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "compiling ${INPUT} failed")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUTPUT} ${EXPECTED} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  file(READ ${OUTPUT} got HEX)
+  message(FATAL_ERROR "bytes differ: ${got}")
+endif()
