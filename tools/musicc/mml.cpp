@@ -93,6 +93,7 @@ void parse(Cursor& c, PartState& st, int depth) {
                 keys.push_back(c.number(-1));
                 if (keys.back() < 0 || keys.back() > 127) fail(c.pos, "n needs a key 0..127");
             } else if (ch == '(') {
+                int octave = st.octave;  // octave steps inside a chord do not outlast it
                 while (!c.done() && c.peek() != ')') {
                     char k = static_cast<char>(std::tolower(static_cast<unsigned char>(c.s[c.i++])));
                     if (k == '>') { ++st.octave; continue; }
@@ -102,6 +103,7 @@ void parse(Cursor& c, PartState& st, int depth) {
                 }
                 if (c.done()) fail(c.pos, "chord without ')'");
                 ++c.i;
+                st.octave = octave;
             } else if (ch != 'r') {
                 keys.push_back(one(ch));
             }

@@ -158,7 +158,8 @@ int main(int argc, char** argv) {
     pcm.samples.resize(static_cast<std::size_t>(length) * 2);
     float peak = 0;
     for (long i = 0; i < length; ++i) peak = std::fmax(peak, std::fmax(std::fabs(left[i]), std::fabs(right[i])));
-    float gain = peak > 0.9f ? 0.9f / peak : 1.0f;
+    // Every track is brought to the same peak level so the tracks of a set sit together.
+    float gain = peak > 0 ? 0.85f / peak : 1.0f;
     for (long i = 0; i < length; ++i) {
         pcm.samples[static_cast<std::size_t>(2 * i)] = left[static_cast<std::size_t>(i)] * gain;
         pcm.samples[static_cast<std::size_t>(2 * i + 1)] = right[static_cast<std::size_t>(i)] * gain;
