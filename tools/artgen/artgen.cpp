@@ -12,9 +12,10 @@
 //                               vertical gradient C..C2, a dark outline, a light rim on the top-left edges
 //   fill C | gradient X Y W H C1 C2 | glow X Y R C | stars SEED N X Y W H C
 //   rect X Y W H | rrect X Y W H R | circle X Y R | ellipse X Y RX RY | poly X1 Y1 X2 Y2 ...
-//   line X1 Y1 X2 Y2 W C | text X Y SIZE "STRING" [center] [mono]
+//   line X1 Y1 X2 Y2 W C | text X Y SIZE "STRING" [center] [mono] [jp]   (jp: a Japanese face)
 //   glyphs X Y CW CH FIRST COUNT COLS SIZE   characters FIRST.. into a grid of CW x CH cells (style paints)
 //   push X Y [ANGLE [SCALE]] | pop           move, turn and scale what follows
+//   begin ... paint                          the shapes between are painted as one (a union with one outline)
 #include <cairo.h>
 
 #include <cmath>
@@ -99,6 +100,7 @@ public:
 
     // Paints the current path with the style: fill (or gradient), rim light on the top-left, outline.
     void paintPath() {
+        if (gathering_) return;  // shapes between 'begin' and 'paint' are painted once, as one outline
         cairo_path_t* path = cairo_copy_path(cr_);
         double x0, y0, x1, y1;
         cairo_path_extents(cr_, &x0, &y0, &x1, &y1);
@@ -288,13 +290,14 @@ private:
             std::string s = t[4];
             if (s.size() < 2 || s.front() != '"' || s.back() != '"') fail(pos, "text needs a quoted string");
             s = s.substr(1, s.size() - 2);
-            bool center = false, mono = false;
+            bool center = false, mono = false, jp = false;
             for (std::size_t i = 5; i < t.size(); ++i) {
                 if (t[i] == "center") center = true;
                 else if (t[i] == "mono") mono = true;
+                else if (t[i] == "jp") jp = true;
                 else fail(pos, "unknown text option '" + t[i] + "'");
             }
-            textPath(s, num(1), num(2), num(3), center, mono);
+            textPath(s, num(1), num(2), num(3), center, mono, jp);
             paintPath();
         } else if (k == "glyphs") {
             need(9);
@@ -307,6 +310,14 @@ private:
                 textPath(c, gx, gy, size, true, true);
                 paintPath();
             }
+        } else if (k == "begin") {
+            if (gathering_) fail(pos, "'begin' inside 'begin'");
+            gathering_ = true;
+            cairo_new_path(cr_);
+        } else if (k == "paint") {
+            if (!gathering_) fail(pos, "'paint' without 'begin'");
+            gathering_ = false;
+            paintPath();
         } else if (k == "push") {
             need(3);
             cairo_save(cr_);
@@ -323,9 +334,9 @@ private:
         }
     }
 
-    void textPath(const std::string& s, double x, double y, double size, bool center, bool mono) {
-        cairo_select_font_face(cr_, mono ? "DejaVu Sans Mono" : "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                               CAIRO_FONT_WEIGHT_BOLD);
+    void textPath(const std::string& s, double x, double y, double size, bool center, bool mono, bool jp = false) {
+        const char* face = jp ? "VL Gothic" : mono ? "DejaVu Sans Mono" : "DejaVu Sans";
+        cairo_select_font_face(cr_, face, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
         cairo_set_font_size(cr_, size);
         cairo_text_extents_t ext;
         cairo_text_extents(cr_, s.c_str(), &ext);
@@ -335,6 +346,7 @@ private:
 
     std::string path_;
     int w_ = 0, h_ = 0, depth_ = 0;
+    bool gathering_ = false;
     cairo_surface_t* big_ = nullptr;
     cairo_t* cr_ = nullptr;
     std::map<std::string, Rgba> palette_;
