@@ -1,5 +1,5 @@
 # How each kind of manifest entry is built: shared by the data build and the rebuild test. The caller sets
-# VELNOR_ARTGEN, VELNOR_CHRC, VELNOR_STAGEC, VELNOR_SFXGEN, VELNOR_MUSICC (target names or paths) and
+# VELNOR_ARTGEN, VELNOR_CHRC, VELNOR_STAGEC, VELNOR_SFXGEN, VELNOR_VOICEGEN, VELNOR_MUSICC (target names or paths) and
 # VELNOR_SOUNDFONT.
 
 # Parses one manifest line into kind, source and output (under out_root); sets ok to FALSE for comments.
@@ -28,8 +28,10 @@ function(velnor_entry_command kind src_arg out)
     set(c ${VELNOR_CHRC} acts ${src_arg} ${out})
   elseif(kind MATCHES "^(map|hpi|hdt|tileanim|events|message|demo)$")
     set(c ${VELNOR_STAGEC} ${kind} ${src_arg} ${out})
-  elseif(kind MATCHES "^(sfx|voice)$")
+  elseif(kind STREQUAL "sfx" OR (kind STREQUAL "voice" AND src_arg MATCHES "^@"))
     set(c ${VELNOR_SFXGEN} ${src_arg} ${out})
+  elseif(kind STREQUAL "voice")
+    set(c ${VELNOR_VOICEGEN} ${src_arg} ${out})
   elseif(kind STREQUAL "music")
     set(c ${VELNOR_MUSICC} ${src_arg} ${VELNOR_SOUNDFONT} ${out})
   else()
