@@ -22,6 +22,7 @@ struct Layer {
     double fx = 1, fy = 1;
     int rx = 0, ry = 0;
     std::vector<std::vector<std::uint16_t>> rows;
+    std::vector<std::string> chars;  // the source characters, for autotiling
     int band = 0;         // chunks of 32 columns: band 0 makes the rows, later bands extend them
     std::size_t bandRow = 0;
     std::size_t bandWidth = 0;
@@ -31,6 +32,10 @@ struct Layer {
 
 std::vector<unsigned char> compileMap(const std::string& path) {
     std::map<char, std::uint16_t> legend{{'.', 0}};
+    struct Auto {
+        std::uint16_t top, inner, bottom;
+    };
+    std::map<char, Auto> autoTiles;
     std::vector<Layer> layers;
     int basis = -1;
     SourcePos basisPos{path, 0};
@@ -49,9 +54,16 @@ std::vector<unsigned char> compileMap(const std::string& path) {
             if (t.size() != n) fail(pos, "wrong number of values for '" + t[0] + "'");
         };
         if (t[0] == "legend") {
-            need(3);
+            if (t.size() != 3 && !(t.size() == 6 && t[2] == "auto")) fail(pos, "usage: legend C CODE | legend C auto TOP INNER BOTTOM");
             if (t[1].size() != 1 || t[1][0] == '.') fail(pos, "a legend names one character other than '.'");
-            legend[t[1][0]] = static_cast<std::uint16_t>(toInt(pos, t[2], 0, 0xFFFF));
+            if (t.size() == 6) {
+                // Autotiled: the cell takes its top, inner or bottom code from the cells above and below.
+                auto code = [&](const std::string& v) { return static_cast<std::uint16_t>(toInt(pos, v, 0, 0xFFFF)); };
+                autoTiles[t[1][0]] = {code(t[3]), code(t[4]), code(t[5])};
+                legend[t[1][0]] = static_cast<std::uint16_t>(0xFFFF - autoTiles.size() + 1);
+            } else {
+                legend[t[1][0]] = static_cast<std::uint16_t>(toInt(pos, t[2], 0, 0xFFFF));
+            }
         } else if (t[0] == "basis") {
             need(2);
             basis = static_cast<int>(toInt(pos, t[1], 0, 255));
@@ -79,6 +91,23 @@ std::vector<unsigned char> compileMap(const std::string& path) {
             need(3);
             cur().rx = static_cast<int>(toInt(pos, t[1], 0, 65535));
             cur().ry = static_cast<int>(toInt(pos, t[2], 0, 65535));
+        } else if (t[0] == "picture") {
+            // The layer shows a bank's picture in order, tile (row, column) of the sheet at every (row mod 16,
+            // column mod 16) of the layer.
+            need(4);
+            Layer& l = cur();
+            if (!l.rows.empty()) fail(pos, "'picture' makes all the rows of a layer");
+            int bank = static_cast<int>(toInt(pos, t[1], 0, 3));
+            auto w = static_cast<std::size_t>(toInt(pos, t[2], 1, 4096)), h = static_cast<std::size_t>(toInt(pos, t[3], 1, 4096));
+            for (std::size_t r = 0; r < h; ++r) {
+                std::vector<std::uint16_t> codes;
+                for (std::size_t c = 0; c < w; ++c)
+                    codes.push_back(static_cast<std::uint16_t>((r % 16) | (static_cast<unsigned>(bank) << 4) | ((c % 16) << 8)));
+                l.rows.push_back(codes);
+                l.chars.push_back(std::string(w, ' '));
+            }
+            l.bandRow = l.rows.size();
+            l.bandWidth = w;
         } else if (t[0] == "chunk") {
             need(1);
             Layer& l = cur();
@@ -103,10 +132,12 @@ std::vector<unsigned char> compileMap(const std::string& path) {
                               std::to_string(l.bandWidth));
             if (l.band == 0) {
                 l.rows.push_back(codes);
+                l.chars.push_back(t[1]);
             } else {
                 if (l.bandRow >= l.rows.size()) fail(pos, "this chunk has more rows than the first");
                 auto& r = l.rows[l.bandRow];
                 r.insert(r.end(), codes.begin(), codes.end());
+                l.chars[l.bandRow] += t[1];
             }
             ++l.bandRow;
         } else {
@@ -120,6 +151,19 @@ std::vector<unsigned char> compileMap(const std::string& path) {
         if (l.rows.empty()) fail(l.pos, "layer has no rows");
         if (!l.free && (l.rows.size() != 32 || l.rows[0].size() != 32)) fail(l.pos, "a fix layer is 32 rows of 32 tiles");
         if (l.rows[0].size() > 65535 || l.rows.size() > 65535) fail(l.pos, "layer too large");
+    }
+    for (auto& l : layers) {
+        for (std::size_t r = 0; r < l.rows.size(); ++r) {
+            for (std::size_t c = 0; c < l.rows[r].size(); ++c) {
+                auto it = autoTiles.find(l.chars[r][c]);
+                if (it == autoTiles.end()) continue;
+                bool above = r > 0 && l.chars[r - 1][c] == it->first;
+                bool below = r + 1 < l.rows.size() && l.chars[r + 1][c] == it->first;
+                // Ground shows its surface on top; a ceiling (solid above, open below) its underside.
+                l.rows[r][c] = !above && r > 0 ? it->second.top : !below && r + 1 < l.rows.size() ? it->second.bottom
+                                                                                                 : it->second.inner;
+            }
+        }
     }
     if (basis < 0 || basis >= static_cast<int>(layers.size()) || !layers[static_cast<std::size_t>(basis)].free)
         fail(basisPos, "the basis layer must name a free layer");
