@@ -3,6 +3,7 @@
 //
 //   velnor-artgen SOURCE OUTPUT.png
 //   velnor-artgen @placeholder:ENTRY:WxH OUTPUT.png     (a labelled checker, clearly not final art)
+//   velnor-artgen SHEET.glyphs OUTPUT.png                (the glyph sheet of a glyph spec)
 //
 // Statements (coordinates in final pixels; colours are #RRGGBB, #RRGGBBAA or palette names):
 //   size W H | include FILE | color NAME VALUE
@@ -24,6 +25,7 @@
 #include <map>
 #include <string>
 
+#include "datakit/glyphs.hpp"
 #include "datakit/output.hpp"
 #include "datakit/picture.hpp"
 #include "datakit/text.hpp"
@@ -393,6 +395,34 @@ std::vector<unsigned char> placeholder(const std::string& spec) {
     return p.finish();
 }
 
+// A glyph sheet: every character of the table drawn into its 32 x 32 cell (code mod 16, code div 16) of a
+// 512 x 512 sheet, white with a dark outline; the narrow codes 222 and 223 sit at the left of their cells.
+std::vector<unsigned char> glyphSheet(const std::string& spec) {
+    datakit::GlyphTable table = datakit::readGlyphTable(spec);
+    Painter p(spec);
+    p.begin(512, 512);
+    cairo_t* cr = p.cr();
+    cairo_select_font_face(cr, table.font.c_str(), CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, table.size);
+    for (int code = 1; code < 256; ++code) {
+        const std::string& ch = table.byCode[static_cast<std::size_t>(code)];
+        if (ch.empty() || ch == " ") continue;
+        cairo_text_extents_t ext;
+        cairo_text_extents(cr, ch.c_str(), &ext);
+        double cx = (code % 16) * 32.0, cy = (code / 16) * 32.0;
+        double x = (code == 222 || code == 223) ? cx + 2 - ext.x_bearing : cx + 16 - ext.x_advance / 2;
+        cairo_move_to(cr, x, cy + 16 + table.size * 0.36);
+        cairo_text_path(cr, ch.c_str());
+    }
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 3);
+    cairo_set_source_rgb(cr, 0.08, 0.05, 0.13);
+    cairo_stroke_preserve(cr);
+    cairo_set_source_rgb(cr, 1, 0.98, 0.94);
+    cairo_fill(cr);
+    return p.finish();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -401,6 +431,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string source = argv[1];
+    if (source.size() > 7 && source.compare(source.size() - 7, 7, ".glyphs") == 0) {
+        datakit::writeOutput(argv[2], glyphSheet(source));
+        return 0;
+    }
     if (source.rfind("@placeholder:", 0) == 0) {
         datakit::writeOutput(argv[2], placeholder(source));
         return 0;

@@ -1,10 +1,13 @@
 // Stage event scripts, message scripts and demo recordings.
 #include "stagec/scripts.hpp"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <tuple>
 
+#include "datakit/glyphs.hpp"
 #include "datakit/output.hpp"
 #include "datakit/text.hpp"
 #include "stagec/container.hpp"
@@ -142,6 +145,8 @@ std::vector<unsigned char> compileEvents(const std::string& path) {
 std::vector<unsigned char> compileMessage(const std::string& path) {
     datakit::ByteWriter w;
     bool ended = false;
+    bool haveGlyphs = false;
+    datakit::GlyphTable glyphs;
     for (const auto& line : datakit::readSource(path)) {
         const auto& t = line.tokens;
         const auto& pos = line.pos;
@@ -151,13 +156,30 @@ std::vector<unsigned char> compileMessage(const std::string& path) {
             w.u8(0);
             w.u8(c);
         };
-        if (t[0] == "text") {
-            std::string s = line.text.substr(4);
-            auto b = s.find('"'), e = s.rfind('"');
-            if (b == std::string::npos || e == b) fail(pos, "text needs a quoted string");
-            s = s.substr(b + 1, e - b - 1);
-            if (s.size() > 20) fail(pos, "a line holds at most 20 characters");
-            for (char ch : s) w.u8(static_cast<unsigned char>(ch));
+        if (t[0] == "glyphs") {
+            // Text is UTF-8, written as the codes of this glyph sheet; without it, text bytes are the codes.
+            if (t.size() != 2 || w.size() != 0) fail(pos, "'glyphs FILE' must come first");
+            auto spec = std::filesystem::path(path).parent_path() / t[1];
+            if (!std::filesystem::exists(spec)) fail(pos, "no such file: " + spec.string());
+            glyphs = datakit::readGlyphTable(spec.string());
+            haveGlyphs = true;
+        } else if (t[0] == "text") {
+            std::string s = datakit::messageText(line.text, pos);
+            if (haveGlyphs) {
+                auto chars = datakit::utf8Chars(s, pos);
+                if (chars.size() > 20) fail(pos, "a line holds at most 20 characters");
+                for (const auto& ch : chars) {
+                    auto it = std::find(glyphs.byCode.begin() + 1, glyphs.byCode.end(), ch);
+                    if (it == glyphs.byCode.end()) fail(pos, "'" + ch + "' is not on the glyph sheet (is this script listed in its spec?)");
+                    w.u8(static_cast<unsigned>(it - glyphs.byCode.begin()));
+                }
+            } else {
+                if (s.size() > 20) fail(pos, "a line holds at most 20 characters");
+                for (char ch : s) {
+                    if (ch == 0) fail(pos, "a text byte of 0 would end the text");
+                    w.u8(static_cast<unsigned char>(ch));
+                }
+            }
         } else if (t[0] == "newline") cmd(1, 0);
         else if (t[0] == "wait") cmd(2, 0);
         else if (t[0] == "picture" || t[0] == "left" || t[0] == "right" || t[0] == "boxact") {
