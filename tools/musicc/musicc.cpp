@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
@@ -164,10 +165,10 @@ int main(int argc, char** argv) {
         pcm.samples[static_cast<std::size_t>(2 * i)] = left[static_cast<std::size_t>(i)] * gain;
         pcm.samples[static_cast<std::size_t>(2 * i + 1)] = right[static_cast<std::size_t>(i)] * gain;
     }
-    int serial = 0x56454C00;
+    std::uint32_t serial = 0x56454C00u;  // unsigned: the hash must wrap the same way in every build
     std::string name = argv[3];
     name = name.substr(name.find_last_of('/') + 1);
-    for (char c : name) serial = serial * 31 + c;
-    datakit::writeOutput(argv[3], datakit::encodeOgg(pcm, 0.4f, serial));
+    for (char c : name) serial = serial * 31u + static_cast<unsigned char>(c);
+    datakit::writeOutput(argv[3], datakit::encodeOgg(pcm, 0.4f, static_cast<int>(serial & 0x7FFFFFFF)));
     return 0;
 }
