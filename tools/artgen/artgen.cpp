@@ -18,8 +18,10 @@
 //   push X Y [ANGLE [SCALE]] | pop           move, turn and scale what follows
 //   begin ... paint                          the shapes between are painted as one (a union with one outline)
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -425,11 +427,18 @@ std::vector<unsigned char> glyphSheet(const std::string& spec) {
 
 }  // namespace
 
+// Releases cairo's and fontconfig's process-long caches, so leak checkers see a clean exit.
+static void releaseCaches() {
+    cairo_debug_reset_static_data();
+    FcFini();
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: velnor-artgen SOURCE OUTPUT.png\n");
         return 2;
     }
+    std::atexit(releaseCaches);
     std::string source = argv[1];
     if (source.size() > 7 && source.compare(source.size() - 7, 7, ".glyphs") == 0) {
         datakit::writeOutput(argv[2], glyphSheet(source));

@@ -40,14 +40,17 @@ std::vector<Voice> readVoices(const std::string& path) {
     for (const auto& line : datakit::readSource(path)) {
         const auto& t = line.tokens;
         const auto& pos = line.pos;
+        if (t[0] == "layer") {
+            voices.emplace_back();
+            continue;
+        }
         Voice& v = voices.back();
         auto num = [&](std::size_t i) {
             if (t.size() <= i) datakit::fail(pos, "missing value for '" + t[0] + "'");
             return datakit::toFloat(pos, t[i]);
         };
         const std::string& k = t[0];
-        if (k == "layer") voices.emplace_back();
-        else if (k == "wave") {
+        if (k == "wave") {
             if (t.size() != 2 || (t[1] != "square" && t[1] != "saw" && t[1] != "triangle" && t[1] != "sine" && t[1] != "noise"))
                 datakit::fail(pos, "wave is square, saw, triangle, sine or noise");
             v.wave = t[1];
