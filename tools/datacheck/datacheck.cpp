@@ -70,6 +70,9 @@ const std::vector<int> kVoices = {289, 298, 299, 246, 300, 247, 302, 254, 303, 2
                                   306, 265, 308, 266, 309, 310, 273, 311, 312, 274, 275, 276, 313, 281,
                                   282, 283, 314, 301, 315, 316, 287, 284, 285, 317, 318, 319, 320};
 
+constexpr int kMinCells = 1024;  // cells up to 920 (the gauge bars) are drawn directly
+constexpr std::uint32_t kMinActs = 1280;  // act numbers run past 1100
+
 int errors = 0;
 
 void report(int entry, const std::string& message) {
@@ -238,6 +241,10 @@ int main(int argc, char** argv) {
         const Bytes* chr = need(g.chr, {"chr"}, what);
         const Bytes* act = need(g.act, {"act"}, what);
         if (chr && act) checkActs(g.act, *act, cellCountOf(*chr));
+        // The game addresses cells and acts without a bounds check: every set holds the whole ranges in use.
+        if (chr && cellCountOf(*chr) < kMinCells) report(g.chr, "holds fewer than " + std::to_string(kMinCells) + " cells");
+        if (act && (act->size() < 16 || le32(*act, 12) < kMinActs))
+            report(g.act, "holds fewer than " + std::to_string(kMinActs) + " acts");
         if (g.tileAnim >= 0) need(g.tileAnim, {"tileanim"}, what);
         for (int t : g.textures)
             if (t) need(t, {"png"}, what);
