@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
             datakit::fail(datakit::SourcePos{argv[1], 1}, "bad voice name");
 
     std::string out = argv[2];
+    if (auto dir = std::filesystem::path(out).parent_path(); !dir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+    }
     std::string raw = out + ".speech.wav", styled = out + ".styled.wav";
     run({"espeak-ng", "-v", voice, "-p", std::to_string(pitch), "-s", std::to_string(speed), "-w", raw, text});
     std::vector<std::string> sox = {"sox", "-R", "-V1", raw, "-r", "44100", "-c", "1", "-b", "16", styled};
