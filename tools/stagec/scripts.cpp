@@ -65,7 +65,8 @@ std::vector<unsigned char> compileEvents(const std::string& path) {
         else if (c == "playerat") two(7);
         else if (c == "playerby") two(8);
         else if (c == "enemy") {
-            if (t.size() < 5 || (t[2] != "at" && t[2] != "screen")) fail(pos, "usage: enemy TYPE at|screen X Y ...");
+            if (t.size() < 5 || (t[2] != "at" && t[2] != "screen" && t[2] != "plain"))
+                fail(pos, "usage: enemy TYPE at|screen|plain X Y ...");
             int type = static_cast<int>(toInt(pos, t[1], 0, 32767));
             int x = static_cast<int>(toInt(pos, t[3], -32768, 32767)), y = static_cast<int>(toInt(pos, t[4], -32768, 32767));
             int drop = 0;
@@ -80,6 +81,17 @@ std::vector<unsigned char> compileEvents(const std::string& path) {
                 }
             }
             if (params.size() > 100) fail(pos, "too many parameter bytes");
+            if (t[2] == "plain") {
+                // World position, no drop bonus: the short record.
+                if (drop) fail(pos, "a plain enemy record has no drop bonus");
+                rec(11, static_cast<unsigned>(9 + params.size()));
+                w.u16(static_cast<unsigned>(type));
+                w.u16(static_cast<unsigned>(x) & 0xFFFF);
+                w.u16(static_cast<unsigned>(y) & 0xFFFF);
+                w.u8(static_cast<unsigned>(params.size()));
+                for (auto b : params) w.u8(b);
+                continue;
+            }
             rec(t[2] == "at" ? 9 : 10, static_cast<unsigned>(13 + params.size()));
             w.u16(static_cast<unsigned>(type));
             w.u8(static_cast<unsigned>(drop));
