@@ -1,0 +1,12 @@
+# Runs a data tool and compares its output with bytes written out by hand (as hex text).
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${TOOL} ${ARGS} ${OUTPUT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the tool failed")
+endif()
+file(READ ${OUTPUT} got HEX)
+file(READ ${EXPECTED} want)
+string(STRIP "${want}" want)
+if(NOT got STREQUAL want)
+  message(FATAL_ERROR "bytes differ:\n got  ${got}\n want ${want}")
+endif()

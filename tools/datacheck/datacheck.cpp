@@ -1,0 +1,283 @@
+// velnor-datacheck: the build checks of the data. Every entry the manifest lists must have been built and must
+// decode as its kind; every entry that the game's set tables, stage tables and voice tables name must be in the
+// manifest with the right kind; acts may only use cells their set holds; looping music must be long enough for
+// its loop position and must join at the seam without a click.
+//
+//   velnor-datacheck MANIFEST BUILT_FOLDER
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "datakit/manifest.hpp"
+#include "datakit/picture.hpp"
+#include "datakit/sound_file.hpp"
+#include "datakit/text.hpp"
+#include "stagec/container.hpp"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+struct GraphicsSet {
+    int chr, act, tileAnim;
+    std::vector<int> textures;
+};
+
+// The game's graphics set table: character data, act data, tile animation (-1 none), texture entries by slot.
+const std::vector<GraphicsSet> kGraphicsSets = {
+    {3, 1, -1, {2}},
+    {5, 4, 79, {2, 87, 88, 0, 0, 89, 90, 91, 92, 0, 140, 141, 142, 143, 0, 157, 156, 162, 163, 164, 165}},
+    {7, 6, 80, {2, 87, 88, 0, 0, 93, 0, 0, 0, 0, 144, 145, 0, 0, 0, 158, 156, 166, 167, 168, 169}},
+    {9, 8, 81, {2, 87, 88, 0, 0, 94, 95, 96, 97, 0, 146, 147, 148, 149, 0, 159, 156, 162, 163, 170, 171}},
+    {11, 10, 82, {2, 87, 88, 0, 0, 98, 99, 0, 0, 0, 150, 151, 0, 0, 0, 160, 156, 172, 173, 174, 175}},
+    {13, 12, 83, {2, 87, 88, 0, 0, 100, 101, 0, 102, 0, 152, 153, 154, 155, 0, 161, 156, 172, 176, 177, 178}},
+    {3, 1, -1, {2, 89, 90, 91, 92, 93, 140, 140, 140, 94, 95, 96, 97, 98, 99, 140, 140, 100, 101, 140, 102}},
+    {15, 14, -1, {2, 87, 0, 0, 0, 103, 0, 0, 0, 0, 104, 105}},
+    {17, 16, -1, {2, 87, 0, 0, 0, 0, 0, 0, 0, 0, 106}},
+    {19, 18, -1, {2, 87, 0, 0, 0, 120, 121, 0, 0, 0, 107}},
+    {21, 20, -1, {2, 87, 0, 0, 0, 120, 121, 0, 0, 0, 110, 111, 112, 113}},
+    {23, 22, -1, {2, 87, 0, 0, 0, 120, 121, 0, 0, 0, 116, 117, 118, 119}},
+    {25, 24, -1, {2, 87, 0, 0, 0, 120, 121, 0, 0, 0, 122, 123}},
+    {27, 26, -1, {2, 87, 0, 0, 0, 124, 125, 0, 0, 0, 126}},
+    {29, 28, -1, {2, 87, 0, 0, 0, 127, 128}},
+    {31, 30, -1, {2, 87, 0, 0, 0, 120, 121, 0, 0, 0, 131, 132, 133}},
+    {33, 32, -1, {2, 87, 0, 0, 0, 136, 137, 138, 139, 0, 134, 0, 135}},
+    {35, 34, -1, {2, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 0, 0, 0, 179, 156}},
+    {37, 36, -1, {2, 191, 192, 193, 194, 195, 196, 197, 198, 199}},
+    {39, 38, -1, {2, 87, 88, 0, 0, 120, 121, 0, 0, 0, 84, 85, 142, 0, 0, 86, 156}},
+    {41, 40, -1, {2, 200, 201, 204, 205, 206, 207, 208, 209, 210, 202, 203}},
+};
+
+struct Track {
+    int entry, loopMs;  // loopMs < 0: played once
+};
+// Entries of the music tracks and their loop positions (ms), with the play-once tracks marked -1.
+const std::vector<Track> kTracks = {{331, -1}, {331, -1}, {329, 2400}, {321, 1500}, {322, 1500}, {323, 1667},
+                                    {322, 1500}, {324, 1667}, {322, 1500}, {325, 1200}, {322, 1500}, {326, 7500},
+                                    {322, 1500}, {327, 8333}, {332, 1667}, {330, 1667}, {328, 1579}};
+
+const std::vector<int> kSoundEffects = {217, 290, 211, 214, 215, 213, 218, 212, 216, 219, 220, 221, 222, 223, 224,
+                                        225, 226, 227, 228, 229, 230, 231, 232, 233, 234, 235, 289, 288, 237, 297,
+                                        293, 291, 292, 294, 295, 296, 241, 298, 236, 242, 243, 244, 245, 248, 249,
+                                        250, 251, 252, 253, 257, 258, 259, 262, 261, 267, 268, 269, 270, 271, 272,
+                                        277, 278, 279, 280, 238, 239, 240};
+const std::vector<int> kVoices = {289, 298, 299, 246, 300, 247, 302, 254, 303, 255, 304, 256, 305, 263,
+                                  306, 265, 308, 266, 309, 310, 273, 311, 312, 274, 275, 276, 313, 281,
+                                  282, 283, 314, 301, 315, 316, 287, 284, 285, 317, 318, 319, 320};
+
+constexpr int kMinCells = 1024;  // cells up to 920 (the gauge bars) are drawn directly
+constexpr std::uint32_t kMinActs = 1280;  // act numbers run past 1100
+
+int errors = 0;
+
+void report(int entry, const std::string& message) {
+    std::fprintf(stderr, "data.bin entry %d: %s\n", entry, message.c_str());
+    ++errors;
+}
+
+std::uint32_t le32(const Bytes& b, std::size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t(b[at + 3]) << 24);
+}
+int le16s(const Bytes& b, std::size_t at) { return static_cast<std::int16_t>(b[at] | (b[at + 1] << 8)); }
+
+// Walks every act script; returns false (after reporting) on a malformed one. Collects the cells shown.
+void checkActs(int entry, const Bytes& b, int cellCount) {
+    if (b.size() < 32 || std::memcmp(b.data(), "VLNRACT", 8) != 0) return report(entry, "not act data");
+    std::uint32_t count = le32(b, 12);
+    if (32 + 4ull * count > b.size()) return report(entry, "act table runs past the data");
+    for (std::uint32_t a = 0; a < count; ++a) {
+        std::size_t pc = le32(b, 32 + 4 * a);
+        std::set<std::size_t> seen;
+        for (;;) {
+            if (pc + 2 > b.size()) return report(entry, "act " + std::to_string(a) + " runs past the data");
+            int op = static_cast<signed char>(b[pc]);
+            std::size_t len = b[pc + 1];
+            if (len < 2 || pc + len > b.size()) return report(entry, "act " + std::to_string(a) + ": bad length");
+            if (op < 1 || op > 23 || op == 16 || op == 17) break;
+            if (!seen.insert(pc).second) break;
+            if (op == 1 && cellCount >= 0 && (b[pc + 2] | (b[pc + 3] << 8)) >= cellCount)
+                return report(entry, "act " + std::to_string(a) + " shows a cell beyond the set's cells");
+            if (op == 19 && (le16s(b, pc + 2) < 0 || le16s(b, pc + 2) >= static_cast<int>(count)))
+                return report(entry, "act " + std::to_string(a) + " spawns a missing act");
+            if (op == 18) {
+                std::uint32_t back = le32(b, pc + 2);
+                if (back > pc) return report(entry, "act " + std::to_string(a) + " loops before the data");
+                pc -= back;
+                continue;
+            }
+            pc += len;
+        }
+    }
+}
+
+int cellCountOf(const Bytes& b) {
+    if (b.size() < 16 || std::memcmp(b.data(), "VLNRCHR", 8) != 0) return -1;
+    return static_cast<int>((b.size() - 16) / 48);
+}
+
+void checkMap(int entry, const Bytes& b) {
+    if (b.size() < 4) return report(entry, "map too short");
+    int n = le16s(b, 0), basis = le16s(b, 2);
+    if (n < 1 || 4 + 4ull * n > b.size()) return report(entry, "bad layer count");
+    for (int i = 0; i < n; ++i) {
+        std::size_t at = le32(b, 4 + 4 * i);
+        if (at + 24 > b.size()) return report(entry, "layer record past the data");
+        std::size_t w = b[at + 4] | (b[at + 5] << 8), h = b[at + 6] | (b[at + 7] << 8);
+        std::size_t tiles = b[at] == 0 ? 32 * 32 : w * h;
+        if (at + 24 + 2 * tiles > b.size()) return report(entry, "layer tiles past the data");
+        if (i == basis && b[at] != 1) return report(entry, "basis layer is not a free map");
+    }
+    if (basis < 0 || basis >= n) report(entry, "basis layer out of range");
+}
+
+void checkEvents(int entry, const Bytes& b) {
+    std::size_t at = 0;
+    while (at < b.size()) {
+        if (at + 2 > b.size()) return report(entry, "record cut short");
+        int len = static_cast<signed char>(b[at + 1]);
+        if (len < 2 || at + static_cast<std::size_t>(len) > b.size()) return report(entry, "bad record length");
+        at += static_cast<std::size_t>(len);
+    }
+}
+
+void checkMessage(int entry, const Bytes& b) {
+    if (b.size() < 2 || b[b.size() - 2] != 0 || b[b.size() - 1] != 0) report(entry, "message does not end");
+}
+
+// A click is a jump at the seam far larger than the sound's own sample-to-sample curvature around it.
+void checkSeam(int entry, const datakit::Pcm& pcm, int loopMs) {
+    const long n = static_cast<long>(pcm.frames());
+    const long loop = std::lround(loopMs * (pcm.rate / 1000.0));
+    if (loop + pcm.rate / 2 > n) return report(entry, "loop position lies at or past the end");
+    for (int c = 0; c < pcm.channels; ++c) {
+        auto x = [&](long i) { return pcm.samples[static_cast<std::size_t>(i * pcm.channels + c)]; };
+        double localMax = 0;
+        for (long i = n - 2048; i < n; ++i) localMax = std::fmax(localMax, std::fabs(x(i) - 2 * x(i - 1) + x(i - 2)));
+        for (long i = loop + 2; i < loop + 2048; ++i) localMax = std::fmax(localMax, std::fabs(x(i) - 2 * x(i - 1) + x(i - 2)));
+        double seam = std::fabs(x(loop) - 2 * x(n - 1) + x(n - 2));
+        if (seam > 2.0 * localMax + 0.01) {
+            char msg[160];
+            std::snprintf(msg, sizeof msg, "loop seam clicks (curvature %.4f, around it at most %.4f)", seam, localMax);
+            report(entry, msg);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: velnor-datacheck MANIFEST BUILT_FOLDER\n");
+        return 2;
+    }
+    auto manifest = datakit::readManifest(argv[1]);
+    std::map<int, const datakit::ManifestEntry*> byNumber;
+    std::map<int, Bytes> bytes;
+    for (const auto& e : manifest) {
+        byNumber[e.number] = &e;
+        std::string path = std::string(argv[2]) + "/" + datakit::builtPath(e);
+        if (!std::filesystem::exists(path)) {
+            report(e.number, "not built (" + path + ")");
+            continue;
+        }
+        bytes[e.number] = datakit::readBytes(path);
+    }
+    auto need = [&](int entry, const std::set<std::string>& kinds, const std::string& what) -> const Bytes* {
+        auto it = byNumber.find(entry);
+        if (it == byNumber.end()) {
+            report(entry, "missing (" + what + ")");
+            return nullptr;
+        }
+        if (!kinds.count(it->second->kind)) {
+            report(entry, "is " + it->second->kind + ", but " + what + " needs another kind");
+            return nullptr;
+        }
+        auto b = bytes.find(entry);
+        return b == bytes.end() ? nullptr : &b->second;
+    };
+
+    // Decode every entry by its kind.
+    for (const auto& [number, b] : bytes) {
+        const std::string& kind = byNumber[number]->kind;
+        if (kind == "png") {
+            int w, h;
+            if (!datakit::decodePng(b, w, h)) report(number, "not a readable PNG");
+        } else if (kind == "sfx" || kind == "voice" || kind == "music") {
+            datakit::Pcm pcm;
+            if (!datakit::decodeSound(b, pcm) || pcm.frames() == 0) report(number, "not a readable WAV or Ogg Vorbis");
+        } else if (kind == "chr") {
+            if (cellCountOf(b) < 1 || (b.size() - 16) % 48) report(number, "not character data");
+        } else if (kind == "act") {
+            checkActs(number, b, -1);
+        } else if (kind == "map") {
+            checkMap(number, b);
+        } else if (kind == "hdt") {
+            if (b.size() != 2048) report(number, "terrain table HDT must be 2048 bytes");
+        } else if (kind == "hpi") {
+            if (b.size() < 2 || b.size() % 2) report(number, "terrain table HPI must be 16-bit masks");
+        } else if (kind == "tileanim") {
+            if (b.size() < 4 || static_cast<signed char>(b[0]) < 0 || b.size() != 4u + b[0] + 1024u)
+                report(number, "tile animation has the wrong size");
+        } else if (kind == "events") {
+            checkEvents(number, b);
+        } else if (kind == "message") {
+            checkMessage(number, b);
+        } else if (kind == "demo") {
+            Bytes rec;
+            if (!stagec::decodeContainer(b, rec) || rec.size() < 124 || rec.size() != 124 + 28ull * le32(rec, 120))
+                report(number, "not a readable recording");
+        }
+    }
+
+    // Every entry the game's tables name.
+    for (std::size_t s = 0; s < kGraphicsSets.size(); ++s) {
+        const auto& g = kGraphicsSets[s];
+        std::string what = "graphics set " + std::to_string(s);
+        const Bytes* chr = need(g.chr, {"chr"}, what);
+        const Bytes* act = need(g.act, {"act"}, what);
+        if (chr && act) checkActs(g.act, *act, cellCountOf(*chr));
+        // The game addresses cells and acts without a bounds check: every set holds the whole ranges in use.
+        if (chr && cellCountOf(*chr) < kMinCells) report(g.chr, "holds fewer than " + std::to_string(kMinCells) + " cells");
+        if (act && (act->size() < 16 || le32(*act, 12) < kMinActs))
+            report(g.act, "holds fewer than " + std::to_string(kMinActs) + " acts");
+        if (g.tileAnim >= 0) need(g.tileAnim, {"tileanim"}, what);
+        for (int t : g.textures)
+            if (t) need(t, {"png"}, what);
+    }
+    for (int stage = 0; stage < 5; ++stage) {
+        std::string what = "stage " + std::to_string(stage + 1);
+        need(42 + stage, {"demo"}, what + " demo");
+        need(47 + stage, {"message"}, what + " conversation");
+        need(54 + stage, {"events"}, what + " script");
+        const Bytes* map = need(64 + stage, {"map"}, what + " map");
+        const Bytes* hpi = need(69 + stage, {"hpi"}, what + " terrain");
+        const Bytes* hdt = need(74 + stage, {"hdt"}, what + " terrain");
+        if (hpi && hdt)
+            for (unsigned char p : *hdt)
+                if (2u * p + 2 > hpi->size()) report(74 + stage, "names terrain pattern " + std::to_string(p) + " that HPI lacks");
+        (void)map;
+    }
+    need(52, {"message"}, "ending script");
+    need(53, {"message"}, "tutorial script");
+    for (int e : kSoundEffects) need(e, {"sfx", "voice"}, "sound effect sets");
+    for (int e : kVoices) need(e, {"voice"}, "voice table");
+    for (std::size_t t = 0; t < kTracks.size(); ++t) {
+        const Bytes* b = need(kTracks[t].entry, {"music"}, "music track " + std::to_string(t));
+        datakit::Pcm pcm;
+        if (b && kTracks[t].loopMs >= 0 && datakit::decodeSound(*b, pcm)) checkSeam(kTracks[t].entry, pcm, kTracks[t].loopMs);
+    }
+    if (errors) {
+        std::fprintf(stderr, "data checks: %d problem(s)\n", errors);
+        return 1;
+    }
+    int placeholders = 0;
+    for (const auto& e : manifest) placeholders += e.placeholder;
+    std::printf("data checks passed: %zu entries, %d real, %d placeholders\n", manifest.size(),
+                static_cast<int>(manifest.size()) - placeholders, placeholders);
+    return 0;
+}
