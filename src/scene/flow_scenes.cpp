@@ -4,6 +4,7 @@
 #include "app/log.hpp"
 #include "kit/files.hpp"
 #include "play/play_state.hpp"
+#include "render/media_sets.hpp"
 #include "scene/scene.hpp"
 #include "scene/scene_handlers.hpp"
 
@@ -16,6 +17,10 @@ constexpr const char* kSaveFolders[] = {"save",          "save/temp",   "save/ra
 }  // namespace
 
 void bootEnter() {
+    if (!render::loadGraphicsSet(0)) {
+        app::fatalError("FAILED loadGraphics Boot");
+        return;
+    }
     for (const char* folder : kSaveFolders) {
         if (!kit::folderExists(folder) && !kit::makeFolder(folder))
             app::appLog("cannot create the folder %s", folder);
@@ -23,9 +28,13 @@ void bootEnter() {
     requestScene(0);  // LOGO
 }
 
-void titleDemoEnter() {}
+void titleDemoEnter() {
+    if (!render::loadGraphicsSet(0)) app::fatalError("FAILED loadGraphics TitleDemo");
+}
 
-void tutorialEnter() {}
+void tutorialEnter() {
+    if (!render::loadGraphicsSet(0)) app::fatalError("FAILED loadGraphics Tutorial");
+}
 
 void playDemoEnter() {
     play::PlayState& s = play::gmPlayState;

@@ -6,6 +6,7 @@
 #include "app/log.hpp"
 #include "app/version.hpp"
 #include "kit/files.hpp"
+#include "render/archive.hpp"
 #include "scene/scene.hpp"
 #include "support/test_support.hpp"
 
@@ -60,6 +61,7 @@ TEST(BackBuffer, WindowedIsAlways640By480AndFullScreenCentres) {
 class FrameLoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!testing_support::installBuiltArchive()) GTEST_SKIP() << "the build made no data archive";
         scene::resetSceneManager();
         app::sysAppState = {};
         app::sysSettings = {};
@@ -111,6 +113,18 @@ TEST_F(FrameLoopTest, FatalErrorLogsAndClosesTheWindowSoTheLoopEnds) {
     app::fatalError("FAILED loadGraphics Menu");
     EXPECT_FALSE(app::runFrame());
     EXPECT_NE(testing_support::readText("AppLog.txt").find("):FAILED loadGraphics Menu\n"), std::string::npos);
+}
+
+TEST(FatalError, BootWithoutTheArchiveLogsAndEndsTheLoop) {
+    testing_support::ScratchDir scratch;
+    render::setArchivePath(render::kArchivePath);  // nothing there in the scratch folder
+    scene::resetSceneManager();
+    app::setLogPath("AppLog.txt");
+    ASSERT_TRUE(app::startUp());
+    EXPECT_FALSE(app::runFrame());
+    app::shutDown();
+    EXPECT_NE(testing_support::readText("AppLog.txt").find("):FAILED loadGraphics Boot\n"), std::string::npos);
+    scene::resetSceneManager();
 }
 
 TEST(FatalError, WithoutAWindowEndsTheProcessWithMinusOne) {

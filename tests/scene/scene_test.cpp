@@ -8,7 +8,9 @@
 
 #include "app/app_state.hpp"
 #include "kit/files.hpp"
+#include "kit/window.hpp"
 #include "play/play_state.hpp"
+#include "render/media_sets.hpp"
 #include "scene/scene.hpp"
 #include "support/test_support.hpp"
 
@@ -129,6 +131,8 @@ TEST_F(SceneManagerTest, DirectJumpIgnoresSuccessorsAndABadIndexFallsBackToZero)
 class SceneTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!testing_support::installBuiltArchive()) GTEST_SKIP() << "the build made no data archive";
+        ASSERT_TRUE(kit::openWindow("test", kit::ScreenMode{}));
         scene::resetSceneManager();
         scene::installSceneTable();
         play::gmPlayState = {};
@@ -138,6 +142,8 @@ protected:
     void TearDown() override {
         scene::resetSceneManager();
         app::sysAppState = {};
+        render::releaseAllMedia();
+        kit::closeWindow();
     }
     // Makes scene the current one without running its handlers.
     void placeIn(std::int32_t index) {

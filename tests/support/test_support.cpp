@@ -1,5 +1,7 @@
 #include "support/test_support.hpp"
 
+#include "render/archive.hpp"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,6 +25,17 @@ ScratchDir::~ScratchDir() {
     std::filesystem::current_path(previous_, ec);
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
     std::filesystem::remove_all(path_, ec);
+}
+
+bool installBuiltArchive() {
+    const std::filesystem::path built = std::filesystem::path(VELNOR_BINARY_DIR) / "data" / "data.bin";
+    if (!std::filesystem::exists(built)) return false;
+    std::error_code ec;
+    std::filesystem::create_directories("data", ec);
+    std::filesystem::create_symlink(built, "data/data.bin", ec);
+    if (ec) return false;
+    render::setArchivePath(render::kArchivePath);  // the index was read where the program started
+    return true;
 }
 
 std::string readText(const std::string& path) {

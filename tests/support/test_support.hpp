@@ -20,6 +20,10 @@ private:
     std::string previous_;
 };
 
+// Links the archive the build made into ./data/data.bin, where the game looks for it. False (and the test
+// should skip) when the build made none.
+bool installBuiltArchive();
+
 std::string readText(const std::string& path);
 void writeText(const std::string& path, const std::string& text);
 
