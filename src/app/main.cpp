@@ -1,7 +1,12 @@
 // The entry point of velnor: fills in the frame hooks of the subsystems and runs the program.
 // The command line is ignored.
 #include "app/frame_loop.hpp"
+#include "app/log.hpp"
+#include "app/settings.hpp"
 #include "input/game_input.hpp"
+#include "kit/audio.hpp"
+#include "render/draw_list.hpp"
+#include "render/media_sets.hpp"
 
 namespace {
 
@@ -10,6 +15,23 @@ void registerFrameHooks() {
     [[maybe_unused]] app::FrameHooks& hooks = app::frameHooks();
     hooks.startInput = input::startInput;
     hooks.updateInput = input::updateInput;
+
+    // Sound and drawing.
+    hooks.startSound = [] {
+        if (!kit::openAudio()) app::appLog("sound cannot start: the game runs silent");
+        render::setSeVolume(app::sysSettings.seVolume);
+        if (!render::loadSeSet(0)) app::appLog("FAILED loadSeSet 0");
+        render::setMusicVolume(app::sysSettings.bgmVolume);
+    };
+    hooks.updateSound = render::updateSound;
+    hooks.enableSoundEffects = [] { render::seEnabled = true; };
+    hooks.renderDrawList = render::renderDrawList;
+    hooks.advanceClocks = render::advanceTileClocks;
+    hooks.stopSound = [] {
+        render::stopMusic();
+        render::releaseAllMedia();
+        kit::closeAudio();
+    };
 }
 
 }  // namespace

@@ -14,4 +14,9 @@ bool isSoftwareRenderer();
 using EventListener = void (*)(const SDL_Event& event);
 void addEventListener(EventListener listener);
 
+// Called by the window just before its renderer is destroyed: every texture of the kit is released with it.
+void releaseRendererResources();
+// The text part of the same: cached strings and text-field pictures.
+void releaseTextResources();
+
 }  // namespace kit::detail

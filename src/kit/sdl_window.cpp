@@ -174,6 +174,7 @@ bool openWindow(const char* title, const ScreenMode& mode) {
 }
 
 void closeWindow() {
+    detail::releaseRendererResources();
     if (state.renderer) SDL_DestroyRenderer(state.renderer);
     if (state.window) SDL_DestroyWindow(state.window);
     state.renderer = nullptr;
@@ -185,6 +186,7 @@ void closeWindow() {
 bool isWindowActive() { return state.window != nullptr && !state.closed; }
 
 void destroyWindow() {
+    detail::releaseRendererResources();
     if (state.renderer) SDL_DestroyRenderer(state.renderer);
     if (state.window) SDL_DestroyWindow(state.window);
     state.renderer = nullptr;

@@ -1,0 +1,248 @@
+// Textures, quads, boxes and the flash overlay on SDL_Renderer.
+//
+// The flash overlay needs "darken by alpha, then add a flat colour in the sprite's shape". Custom blend modes
+// would do it in one pass but the software renderer rejects them, so it is two passes every renderer has:
+// SDL_BLENDMODE_MUL with black vertices leaves dst * (1 - alpha), and SDL_BLENDMODE_ADD with a white silhouette
+// of the texture (made on first use from the alpha kept at load time) adds colour * alpha.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "kit/draw.hpp"
+#include "kit/sdl_internal.hpp"
+
+namespace kit {
+namespace {
+
+struct TextureSlot {
+    SDL_Texture* texture = nullptr;
+    SDL_Texture* silhouette = nullptr;  // made when a flash first needs it
+    std::vector<std::uint8_t> alpha;    // texel alphas, kept to make the silhouette
+    int generation = 0;                 // part of the handle: a deleted texture's handle never finds its successor
+    int width = 0;
+    int height = 0;
+};
+
+std::vector<TextureSlot> slots;
+std::vector<int> freeSlots;
+std::vector<int> indexScratch;
+std::vector<SDL_Vertex> vertexScratch;
+
+// Handles are (generation << 16) | index.
+int lastGeneration = 0;
+
+TextureSlot* findSlot(int handle) {
+    if (handle < 0) return nullptr;
+    const std::size_t index = static_cast<std::size_t>(handle & 0xFFFF);
+    if (index >= slots.size()) return nullptr;
+    TextureSlot& slot = slots[index];
+    return slot.texture && slot.generation == handle >> 16 ? &slot : nullptr;
+}
+
+void releaseSlot(TextureSlot& slot) {
+    if (slot.texture) SDL_DestroyTexture(slot.texture);
+    if (slot.silhouette) SDL_DestroyTexture(slot.silhouette);
+    slot = TextureSlot{};
+}
+
+SDL_BlendMode sdlBlend(Blend blend) {
+    switch (blend) {
+        case Blend::add:
+            return SDL_BLENDMODE_ADD;
+        case Blend::none:
+        case Blend::alpha:
+            break;
+    }
+    return SDL_BLENDMODE_BLEND;  // "none" textured: alpha 255 keeps transparent texels transparent
+}
+
+// Sends quads as indexed triangles with one texture and blend mode.
+void renderQuads(SDL_Texture* texture, const Vertex* vertices, int quadCount, SDL_BlendMode mode,
+                 const SDL_Color* forceColor) {
+    SDL_Renderer* renderer = detail::sdlRenderer();
+    if (!renderer || quadCount <= 0) return;
+    vertexScratch.resize(static_cast<std::size_t>(quadCount) * 4);
+    for (std::size_t i = 0; i < vertexScratch.size(); ++i) {
+        const Vertex& v = vertices[i];
+        vertexScratch[i].position = SDL_FPoint{v.x, v.y};
+        vertexScratch[i].color = forceColor ? *forceColor : SDL_Color{v.r, v.g, v.b, v.a};
+        // SDL refuses texture coordinates outside 0..1; an edge nudged past the texture's end stays on it.
+        vertexScratch[i].tex_coord = SDL_FPoint{std::clamp(v.u, 0.0f, 1.0f), std::clamp(v.v, 0.0f, 1.0f)};
+    }
+    const std::size_t needed = static_cast<std::size_t>(quadCount) * 6;
+    if (indexScratch.size() < needed) {
+        const std::size_t from = indexScratch.size() / 6;
+        indexScratch.resize(needed);
+        for (std::size_t q = from; q < needed / 6; ++q) {
+            const int base = static_cast<int>(q * 4);
+            const int pattern[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+            std::memcpy(&indexScratch[q * 6], pattern, sizeof pattern);
+        }
+    }
+    if (texture) SDL_SetTextureBlendMode(texture, mode);
+    SDL_SetRenderDrawBlendMode(renderer, mode);
+    SDL_RenderGeometry(renderer, texture, vertexScratch.data(), static_cast<int>(vertexScratch.size()),
+                       indexScratch.data(), static_cast<int>(needed));
+}
+
+SDL_Texture* makeSilhouette(TextureSlot& slot) {
+    if (slot.silhouette) return slot.silhouette;
+    SDL_Renderer* renderer = detail::sdlRenderer();
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, slot.width, slot.height);
+    if (!texture) return nullptr;
+    std::vector<std::uint32_t> pixels(slot.alpha.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint32_t>(slot.alpha[i]) << 24 | 0xFFFFFFu;
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), slot.width * 4);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    slot.silhouette = texture;
+    return texture;
+}
+
+}  // namespace
+
+namespace detail {
+// The renderer is about to go away: its textures go with it.
+void releaseRendererResources() {
+    for (TextureSlot& slot : slots) releaseSlot(slot);
+    slots.clear();
+    freeSlots.clear();
+    releaseTextResources();
+}
+}  // namespace detail
+
+int createTexture(const void* bytes, std::size_t size) {
+    SDL_Renderer* renderer = detail::sdlRenderer();
+    if (!renderer || !bytes || size == 0 || size > 0x7FFFFFFF) return -1;
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (!stream) return -1;
+    SDL_Surface* loaded = IMG_Load_RW(stream, 1);
+    if (!loaded) {
+        SDL_Log("image cannot be decoded: %s", IMG_GetError());
+        return -1;
+    }
+    const bool hasAlpha = loaded->format->Amask != 0 || (loaded->format->palette && SDL_HasColorKey(loaded));
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!argb) return -1;
+    TextureSlot slot;
+    slot.width = argb->w;
+    slot.height = argb->h;
+    slot.alpha.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
+    SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(argb->pixels) + y * argb->pitch);
+        for (int x = 0; x < argb->w; ++x) {
+            if (!hasAlpha) row[x] = (row[x] & 0xFFFFFFu) == 0x00FF00u ? 0u : (row[x] | 0xFF000000u);
+            slot.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->w) + static_cast<std::size_t>(x)] =
+                static_cast<std::uint8_t>(row[x] >> 24);
+        }
+    }
+    slot.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, argb->w, argb->h);
+    if (slot.texture) SDL_UpdateTexture(slot.texture, nullptr, argb->pixels, argb->pitch);
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    if (!slot.texture) return -1;
+    SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
+    lastGeneration = lastGeneration % 0x7FFF + 1;
+    slot.generation = lastGeneration;
+    int index;
+    if (!freeSlots.empty()) {
+        index = freeSlots.back();
+        freeSlots.pop_back();
+        slots[static_cast<std::size_t>(index)] = std::move(slot);
+    } else {
+        if (slots.size() > 0xFFFF) {
+            releaseSlot(slot);
+            return -1;
+        }
+        index = static_cast<int>(slots.size());
+        slots.push_back(std::move(slot));
+    }
+    return lastGeneration << 16 | index;
+}
+
+void deleteTexture(int handle) {
+    TextureSlot* slot = findSlot(handle);
+    if (!slot) return;
+    releaseSlot(*slot);
+    freeSlots.push_back(handle & 0xFFFF);
+}
+
+void deleteAllTextures() {
+    for (TextureSlot& slot : slots) releaseSlot(slot);
+    slots.clear();
+    freeSlots.clear();
+}
+
+int textureCount() {
+    int count = 0;
+    for (const TextureSlot& slot : slots) count += slot.texture ? 1 : 0;
+    return count;
+}
+
+bool textureSize(int handle, int& width, int& height) {
+    const TextureSlot* slot = findSlot(handle);
+    if (!slot) return false;
+    width = slot->width;
+    height = slot->height;
+    return true;
+}
+
+void drawQuads(int texture, const Vertex* vertices, int quadCount, Blend blend) {
+    TextureSlot* slot = findSlot(texture);
+    if (!slot) return;
+    renderQuads(slot->texture, vertices, quadCount, sdlBlend(blend), nullptr);
+}
+
+void drawFlash(int texture, const Vertex quad[4], std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t level,
+               std::uint8_t opacity) {
+    TextureSlot* slot = findSlot(texture);
+    if (!slot || level == 0) return;
+    // Both passes use level x opacity: a half-faded sprite flashes half as strongly and keeps showing what is
+    // behind it.
+    const auto strength = static_cast<std::uint8_t>(level * opacity / 255);
+    const SDL_Color darken{0, 0, 0, strength};
+    renderQuads(slot->texture, quad, 1, SDL_BLENDMODE_MUL, &darken);
+    SDL_Texture* silhouette = makeSilhouette(*slot);
+    if (!silhouette) return;
+    const SDL_Color tint{r, g, b, strength};
+    renderQuads(silhouette, quad, 1, SDL_BLENDMODE_ADD, &tint);
+    SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
+}
+
+void fillBox(int x0, int y0, int x1, int y1, std::uint8_t r, std::uint8_t g, std::uint8_t b, Blend blend,
+             std::uint8_t alpha) {
+    SDL_Renderer* renderer = detail::sdlRenderer();
+    if (!renderer || x1 <= x0 || y1 <= y0) return;
+    const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+    switch (blend) {
+        case Blend::none:
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            alpha = 255;
+            break;
+        case Blend::alpha:
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            break;
+        case Blend::add:
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_ADD);
+            break;
+    }
+    SDL_SetRenderDrawColor(renderer, r, g, b, alpha);
+    SDL_RenderFillRect(renderer, &rect);
+}
+
+bool readPixels(std::vector<std::uint32_t>& argb, int& width, int& height) {
+    SDL_Renderer* renderer = detail::sdlRenderer();
+    if (!renderer) return false;
+    if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) return false;
+    argb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), width * 4) == 0;
+}
+
+}  // namespace kit

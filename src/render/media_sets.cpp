@@ -1,0 +1,331 @@
+// The set tables and their loaders, music playback with fades, and sound-effect playback.
+#include "render/media_sets.hpp"
+
+#include <algorithm>
+
+#include "app/log.hpp"
+#include "kit/audio.hpp"
+#include "kit/draw.hpp"
+#include "render/act.hpp"
+#include "render/archive.hpp"
+#include "render/draw_list.hpp"
+
+namespace render {
+
+// Graphics sets, one row per set: character data, act data, tile animation, the number of texture slots and
+// the texture entries, slot 0 first.
+// clang-format off
+const std::array<GraphicsSetRow, kGraphicsSetCount> graphicsSets{{
+    // 0 BOOT, TITLE DEMO, TUTORIAL, Sound Test
+    { 3,  1, kNoEntry,  1, {2}},
+    // 1 GAME MAIN stage 1
+    { 5,  4,       79, 21, {2, 87, 88, 0, 0, 89, 90, 91, 92, 0, 140, 141, 142, 143, 0, 157, 156, 162, 163, 164, 165}},
+    // 2 GAME MAIN stage 2
+    { 7,  6,       80, 21, {2, 87, 88, 0, 0, 93, 0, 0, 0, 0, 144, 145, 0, 0, 0, 158, 156, 166, 167, 168, 169}},
+    // 3 GAME MAIN stage 3
+    { 9,  8,       81, 21, {2, 87, 88, 0, 0, 94, 95, 96, 97, 0, 146, 147, 148, 149, 0, 159, 156, 162, 163, 170, 171}},
+    // 4 GAME MAIN stage 4
+    {11, 10,       82, 21, {2, 87, 88, 0, 0, 98, 99, 0, 0, 0, 150, 151, 0, 0, 0, 160, 156, 172, 173, 174, 175}},
+    // 5 GAME MAIN stage 5
+    {13, 12,       83, 21, {2, 87, 88, 0, 0, 100, 101, 0, 102, 0, 152, 153, 154, 155, 0, 161, 156, 172, 176, 177, 178}},
+    // 6 BG EDIT
+    { 3,  1, kNoEntry, 21, {2, 89, 90, 91, 92, 93, 140, 140, 140, 94, 95, 96, 97, 98, 99, 140, 140, 100, 101, 140,
+                            102}},
+    // 7 STAGE START
+    {15, 14, kNoEntry, 21, {2, 87, 0, 0, 0, 103, 0, 0, 0, 0, 104, 105, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    // 8 LOGO
+    {17, 16, kNoEntry, 21, {2, 87, 0, 0, 0, 0, 0, 0, 0, 0, 106, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    // 9 PRACTICE
+    {19, 18, kNoEntry, 21, {2, 87, 0, 0, 0, 120, 121, 0, 0, 0, 107, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    // 10 REPLAY MENU
+    {21, 20, kNoEntry, 21, {2, 87, 0, 0, 0, 120, 121, 0, 0, 0, 110, 111, 112, 113, 0, 0, 0, 0, 0, 0, 0}},
+    // 11 Config
+    {23, 22, kNoEntry, 21, {2, 87, 0, 0, 0, 120, 121, 0, 0, 0, 116, 117, 118, 119, 0, 0, 0, 0, 0, 0, 0}},
+    // 12 GAME OVER
+    {25, 24, kNoEntry, 21, {2, 87, 0, 0, 0, 120, 121, 0, 0, 0, 122, 123, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    // 13 NAME ENTRY
+    {27, 26, kNoEntry, 21, {2, 87, 0, 0, 0, 124, 125, 0, 0, 0, 126, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    // 14 RESULT DISP
+    {29, 28, kNoEntry, 21, {2, 87, 0, 0, 0, 127, 128, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    // 15 REPLAY SAVE
+    {31, 30, kNoEntry, 21, {2, 87, 0, 0, 0, 120, 121, 0, 0, 0, 131, 132, 133, 0, 0, 0, 0, 0, 0, 0, 0}},
+    // 16 MENU
+    {33, 32, kNoEntry, 21, {2, 87, 0, 0, 0, 136, 137, 138, 139, 0, 134, 0, 135, 0, 0, 0, 0, 0, 0, 0, 0}},
+    // 17 ENDING
+    {35, 34, kNoEntry, 21, {2, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 0, 0, 0, 179, 156, 0, 0, 0, 0}},
+    // 18 STAFF ROLL
+    {37, 36, kNoEntry, 21, {2, 191, 192, 193, 194, 195, 196, 197, 198, 199, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    // 19 PLAYER SELECT
+    {39, 38, kNoEntry, 21, {2, 87, 88, 0, 0, 120, 121, 0, 0, 0, 84, 85, 142, 0, 0, 86, 156, 0, 0, 0, 0}},
+    // 20 CREDIT
+    {41, 40, kNoEntry, 21, {2, 200, 201, 204, 205, 206, 207, 208, 209, 210, 202, 203, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+}};
+// clang-format on
+static_assert(graphicsSets.size() == 21);
+
+
+const std::array<MusicTrackRow, kMusicTrackCount> musicTracks{{
+    {PlayType::once, 0, 331},
+    {PlayType::once, -1, 331},
+    {PlayType::loop, 2400, 329},
+    {PlayType::loop, 1500, 321},
+    {PlayType::loop, 1500, 322},
+    {PlayType::loop, 1667, 323},
+    {PlayType::loop, 1500, 322},
+    {PlayType::loop, 1667, 324},
+    {PlayType::loop, 1500, 322},
+    {PlayType::loop, 1200, 325},
+    {PlayType::loop, 1500, 322},
+    {PlayType::loop, 7500, 326},
+    {PlayType::loop, 1500, 322},
+    {PlayType::loop, 8333, 327},
+    {PlayType::loop, 1667, 332},
+    {PlayType::loop, 1667, 330},
+    {PlayType::loop, 1579, 328},
+}};
+static_assert(musicTracks.size() == 17);
+
+const std::array<std::vector<std::int32_t>, kMusicSetCount> musicSets{{
+    {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},  // sound test
+    {1, 14},                                                  // menu, player select, bg edit
+    {3, 4},                                                   // config; stage 1
+    {5, 6},                                                   // stage 2
+    {7, 8},                                                   // stage 3
+    {9, 10},                                                  // stage 4
+    {11, 12, 13, 16},                                         // stage 5
+    {2, 15},                                                  // ending, credit
+}};
+static_assert(musicSets.size() == 8);
+
+namespace {
+
+// The 50 effects every set begins with (indices 38..48 are empty places).
+constexpr std::array<std::int32_t, 50> kCommonSe{
+    217,      217,      290,      211,      214,      215,      213,      218,      212,      216,
+    219,      220,      221,      222,      223,      224,      225,      226,      227,      228,
+    229,      230,      231,      232,      233,      234,      235,      289,      288,      237,
+    297,      293,      291,      292,      294,      295,      296,      241,      kEmptySe, kEmptySe,
+    kEmptySe, kEmptySe, kEmptySe, kEmptySe, kEmptySe, kEmptySe, kEmptySe, kEmptySe, kEmptySe, 298};
+
+std::vector<std::int32_t> seSet(std::initializer_list<std::int32_t> stageEffects) {
+    std::vector<std::int32_t> set(kCommonSe.begin(), kCommonSe.end());
+    set.insert(set.end(), stageEffects);
+    return set;
+}
+
+std::vector<int> textureTable;
+std::vector<int> seHandles;
+
+void stopPlaying() {
+    if (music.musicPlaying >= 0 && static_cast<std::size_t>(music.musicPlaying) < music.musicHandles.size())
+        kit::stopSound(music.musicHandles[static_cast<std::size_t>(music.musicPlaying)]);
+}
+
+int playingHandle() {
+    if (music.musicPlaying < 0 || static_cast<std::size_t>(music.musicPlaying) >= music.musicHandles.size()) return -1;
+    return music.musicHandles[static_cast<std::size_t>(music.musicPlaying)];
+}
+
+// Stops the music and clears the level and fade (the end of a fade, or a volume that reached nothing).
+void silenceMusic() {
+    stopPlaying();
+    music.musicLevel = 0;
+    music.musicFadeStep = 0;
+    music.musicPlaying = -1;
+}
+
+bool seHandleAt(std::int32_t index, int& handle) {
+    if (index < 0 || static_cast<std::size_t>(index) >= seHandles.size()) return false;
+    handle = seHandles[static_cast<std::size_t>(index)];
+    return handle >= 0;
+}
+
+}  // namespace
+
+const std::array<std::vector<std::int32_t>, kSeSetCount> seSets{{
+    seSet({}),
+    seSet({236, 242, 243, 244, 245}),
+    seSet({248, 249, 250, 251, 252, 253}),
+    seSet({257, 258, 259, 262, 261}),
+    seSet({267, 268, 269, 270, 271, 272}),
+    seSet({277, 278, 279, 280, 238, 239, 240}),
+}};
+static_assert(seSets.size() == 6);
+
+std::int32_t currentGraphicsSet = -1;
+MusicState music;
+bool seEnabled = true;
+std::int32_t seVolume = 255;
+
+bool loadGraphicsSet(std::int32_t n) {
+    if (n < 0 || n >= kGraphicsSetCount) return false;
+    kit::deleteAllTextures();
+    textureTable.clear();
+    setTextureTable(nullptr, 0);
+    const GraphicsSetRow& row = graphicsSets[static_cast<std::size_t>(n)];
+    if (!characterData.load(row.chr) || !actData.load(row.act)) return false;
+    if (row.tileAnimation == kNoEntry) {
+        clearTileAnimation();
+    } else if (!loadTileAnimation(row.tileAnimation)) {
+        return false;
+    }
+    BindFile image;
+    bool haveImage = false;
+    const std::size_t count = std::min<std::size_t>(row.textureCount, row.textures.size());
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        const std::int32_t entry = row.textures[slot];
+        if (entry != kSameImage) {
+            if (!image.readEntry(entry)) return false;
+            haveImage = true;
+        }
+        const int handle = haveImage ? kit::createTexture(image.data(), image.size()) : -1;
+        if (handle < 0) app::appLog("texture %zu of graphics set %d cannot be made", slot, n);
+        textureTable.push_back(handle);
+        setTextureTable(textureTable.data(), textureTable.size());
+    }
+    layerMask = 0xFFFFFFFFu;
+    currentGraphicsSet = n;
+    return true;
+}
+
+bool loadMusicSet(std::int32_t n) {
+    if (n < 0 || n >= kMusicSetCount) return false;
+    if (n == music.currentMusicSet) return true;
+    releaseMusic();
+    music.currentMusicSet = static_cast<std::uint8_t>(n);
+    music.musicPlaying = -1;
+    music.musicVolumeChanged = false;
+    BindFile file;
+    for (std::int32_t track : musicSets[static_cast<std::size_t>(n)]) {
+        const MusicTrackRow& row = musicTracks[static_cast<std::size_t>(track >= kMusicTrackCount ? 0 : track)];
+        if (!file.readEntry(row.entry)) continue;
+        const int handle = kit::loadSound(file.data(), file.size());
+        if (handle >= 0 && row.loopMs >= 0) kit::setLoopPosition(handle, row.loopMs);
+        music.musicHandles.push_back(handle);
+    }
+    return true;
+}
+
+void releaseMusic() {
+    stopPlaying();
+    music.musicPlaying = -1;
+    for (int handle : music.musicHandles) kit::deleteSound(handle);
+    music.musicHandles.clear();
+}
+
+void requestMusic(std::int32_t index) { music.musicRequest = static_cast<std::int8_t>(index); }
+
+void fadeOutMusic(std::int32_t frames) {
+    if (frames <= 0) {
+        stopMusic();  // no frames to fade over: the music ends now
+        return;
+    }
+    music.musicFadeStep = music.musicLevel / frames;
+}
+
+void stopMusic() { silenceMusic(); }
+
+void setMusicVolume(std::int32_t volume) {
+    music.musicVolume = static_cast<std::uint8_t>(std::clamp(volume, 0, 255));
+    music.musicVolumeChanged = true;
+}
+
+void updateSound() {
+    if (music.musicRequest != -1) {
+        const std::int32_t request = music.musicRequest;
+        music.musicLevel = 0x10000;
+        music.musicFadeStep = 0;
+        stopPlaying();
+        music.musicPlaying = -1;
+        if (request >= 0 && static_cast<std::size_t>(request) < music.musicHandles.size()) {
+            const int handle = music.musicHandles[static_cast<std::size_t>(request)];
+            const std::int32_t track = musicSets[music.currentMusicSet < kMusicSetCount ? music.currentMusicSet : 0]
+                                                [static_cast<std::size_t>(request)];
+            const MusicTrackRow& row = musicTracks[static_cast<std::size_t>(track >= kMusicTrackCount ? 0 : track)];
+            kit::setSoundVolume(handle, music.musicVolume);
+            kit::playSound(handle, row.playType == PlayType::loop);
+            music.musicPlaying = request;
+        } else {
+            app::appLog("music %d requested but set %d holds %zu tracks", request, music.currentMusicSet,
+                        music.musicHandles.size());
+        }
+        music.musicRequest = -1;
+        music.musicVolumeChanged = false;
+    }
+    if (music.musicFadeStep != 0 || music.musicVolumeChanged) {
+        music.musicLevel -= music.musicFadeStep;
+        if (music.musicLevel <= 0) {
+            silenceMusic();
+        } else {
+            const std::int64_t v =
+                std::min<std::int64_t>(static_cast<std::int64_t>(music.musicVolume) * music.musicLevel / 65536, 255);
+            if (v <= 0) {
+                silenceMusic();
+            } else if (playingHandle() >= 0) {
+                kit::setSoundVolume(playingHandle(), static_cast<int>(v));
+            }
+        }
+    }
+    music.musicVolumeChanged = false;
+}
+
+std::int32_t musicTrackCount() { return static_cast<std::int32_t>(musicSets[0].size()); }
+
+bool loadSeSet(std::int32_t n) {
+    stopAllSe();
+    releaseMusic();
+    kit::deleteAllSounds();
+    music.currentMusicSet = 0xFF;
+    seHandles.clear();
+    if (n < 0 || n >= kSeSetCount) return false;
+    BindFile file;
+    for (std::int32_t entry : seSets[static_cast<std::size_t>(n)]) {
+        int handle = -1;
+        if (entry >= 0 && file.readEntry(entry)) handle = kit::loadSound(file.data(), file.size());
+        if (handle >= 0) kit::setSoundVolume(handle, seVolume);
+        seHandles.push_back(handle);
+    }
+    return true;
+}
+
+void setSeVolume(std::int32_t volume) {
+    seVolume = std::clamp(volume, 0, 255);
+    for (int handle : seHandles)
+        if (handle >= 0) kit::setSoundVolume(handle, seVolume);
+}
+
+void playSe(std::int32_t index) {
+    if (seEnabled) playSeAlways(index);
+}
+
+void playSeAlways(std::int32_t index) {
+    int handle;
+    if (seHandleAt(index, handle)) kit::playSound(handle, false);
+}
+
+void stopAllSe() {
+    for (int handle : seHandles)
+        if (handle >= 0) kit::stopSound(handle);
+}
+
+bool isSePlaying(std::int32_t index) {
+    int handle;
+    return seHandleAt(index, handle) && kit::isSoundPlaying(handle);
+}
+
+bool isAnyOfSe53to55Playing() { return isSePlaying(53) || isSePlaying(54) || isSePlaying(55); }
+
+std::size_t seCount() { return seHandles.size(); }
+
+void releaseAllMedia() {
+    releaseMusic();
+    stopAllSe();
+    kit::deleteAllSounds();
+    seHandles.clear();
+    music.currentMusicSet = 0xFF;
+    kit::deleteAllTextures();
+    textureTable.clear();
+    setTextureTable(nullptr, 0);
+}
+
+}  // namespace render
