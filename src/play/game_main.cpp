@@ -184,12 +184,17 @@ void gameMainLeave() {
 
 void stageSetUp(task::sysTask* task) {
     gameMain = task;
-    PlayState& s = gmPlayState;
-    const std::int32_t stage = s.stageNo;
-    if (!render::loadGraphicsSet(kFirstStageGraphicsSet + stage)) {
+    if (!render::loadGraphicsSet(kFirstStageGraphicsSet + gmPlayState.stageNo)) {
         app::fatalError("FAILED loadGraphics GameMain");
         return;
     }
+    buildStage(task);
+}
+
+void buildStage(task::sysTask* task) {
+    gameMain = task;
+    PlayState& s = gmPlayState;
+    const std::int32_t stage = s.stageNo;
     if (!stage::loadStageMap(stage)) return;
     stage::scroll = {0, kStartScrollY, 0, 0};
     if (!stage::loadEventScript(stage)) {

@@ -43,6 +43,8 @@ void gameMainLeave();
 
 // Callbacks of the GAME MAIN task and of MAKE PLAYER INPUT.
 void stageSetUp(task::sysTask* task);
+// The set-up after the graphics set is loaded: map, script, the gameplay tasks and the input source.
+void buildStage(task::sysTask* task);
 void stageTearDown(task::sysTask* task);
 void gameMainFrame(task::sysTask* task);
 void makePlayerInput(task::sysTask* task);

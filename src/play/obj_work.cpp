@@ -11,6 +11,10 @@
 
 namespace play {
 
+namespace {
+constexpr float kAlphaToOpacity = 2.55f;
+}  // namespace
+
 void objWorkNew(task::sysTask* task) {
     auto* record = new (std::nothrow) gmObjTaskWork;
     if (record) record->task = task;
@@ -101,9 +105,11 @@ void objDraw(task::sysTask* task) {
             }
             float opacity = 255;
             if (work->attr & kAttrAlpha) {
-                // 2.55 is a single-precision constant: alpha 100 gives 254.
-                opacity = (inst.flags & render::kActAlpha) ? std::trunc(work->alpha / 100.0f * inst.alpha)
-                                                            : std::trunc(work->alpha * 2.55f);
+                // 2.55 is a single-precision constant, the product is taken in double: alpha 100 gives 254.
+                opacity = (inst.flags & render::kActAlpha)
+                              ? std::trunc(work->alpha / 100.0f * inst.alpha)
+                              : static_cast<float>(std::trunc(static_cast<double>(work->alpha) *
+                                                              static_cast<double>(kAlphaToOpacity)));
             } else if (inst.flags & render::kActAlpha) {
                 opacity = inst.alpha;
             }
