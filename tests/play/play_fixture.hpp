@@ -13,6 +13,7 @@
 #include "play/play_state.hpp"
 #include "render/act.hpp"
 #include "render/archive_writer.hpp"
+#include "scene/scene.hpp"
 #include "stage/hit_check.hpp"
 #include "stage/scroll.hpp"
 #include "task/task.hpp"
@@ -153,6 +154,25 @@ inline play::gmObjTaskWork* makeShaped(task::sysTask* parent, std::uint32_t hitK
     o->acts.resize(1);
     o->acts[0].instances.push_back(inst);
     return o;
+}
+
+// Makes GAME MAIN the current scene of a table whose handlers are all empty, so scene requests can be read
+// back without any scene running.
+inline void makeGameMainCurrent() {
+    static std::array<scene::SceneRow, scene::kSceneCount> quiet = [] {
+        auto rows = scene::sceneTable;
+        for (auto& row : rows) row.enter = row.update = row.leave = nullptr;
+        return rows;
+    }();
+    scene::resetSceneManager();
+    scene::installSceneTable(quiet.data(), scene::kSceneCount);
+    scene::jumpToScene(scene::GAME_MAIN);
+    scene::stepScenes();
+}
+
+// The scene requested and not yet carried out, or -1.
+inline std::int32_t pendingScene() {
+    return scene::sceneManager && scene::sceneManager->pending ? scene::sceneManager->next : -1;
 }
 
 // A play tree without the scene: a root and a GAME MAIN task, with the running game's numbers reset.
