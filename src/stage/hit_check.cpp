@@ -65,15 +65,40 @@ std::uint16_t enemyState(const play::gmObjTaskWork* e) { return e->readWork<std:
 
 play::gmObjTaskWork* player() { return play::gmPlayState.playerWork; }
 
-void optionRoutine(play::gmObjTaskWork* option) {
+// The targets sorted out by what tests them, each in registration order; filled once per check, so a striker
+// looks only at the targets its routine can touch. They keep their capacity from frame to frame.
+struct TargetViews {
+    std::vector<play::gmObjTaskWork*> items, enemies, shotTargets, walls, wallsAndEballs;
+};
+TargetViews views;
+
+void sortTargets() {
+    views.items.clear();
+    views.enemies.clear();
+    views.shotTargets.clear();
+    views.walls.clear();
+    views.wallsAndEballs.clear();
     for (play::gmObjTaskWork* t : hitCheck.targets) {
-        if (isClass(t, play::hkItem) && shapesOverlap(*option, *t)) {
+        if (isClass(t, play::hkItem)) views.items.push_back(t);
+        if (isClass(t, play::hkEnemy)) views.enemies.push_back(t);
+        if (isClass(t, play::hkEnemy) || isClass(t, play::hkEnemyShot)) views.shotTargets.push_back(t);
+        if (isClass(t, play::hkMagic)) {
+            const std::uint32_t kind = magicKind(t);
+            if (kind == play::kMagicWall) views.walls.push_back(t);
+            if (kind == play::kMagicWall || kind == play::kMagicEball) views.wallsAndEballs.push_back(t);
+        }
+    }
+}
+
+void optionRoutine(play::gmObjTaskWork* option) {
+    for (play::gmObjTaskWork* t : views.items) {
+        if (shapesOverlap(*option, *t)) {
             option->hitFlags |= 0x2000;
             t->hurtFlags |= 0x400;
         }
     }
-    for (play::gmObjTaskWork* e : hitCheck.targets) {
-        if (!isClass(e, play::hkEnemy) || !shapesOverlap(*option, *e)) continue;
+    for (play::gmObjTaskWork* e : views.enemies) {
+        if (!shapesOverlap(*option, *e)) continue;
         option->hitFlags |= 0x4000;
         e->hurtFlags |= 0x400;
         e->life -= kOptionContactDamage;
@@ -103,7 +128,7 @@ void optionRoutine(play::gmObjTaskWork* option) {
 }
 
 void playerShotRoutine(play::gmObjTaskWork* shot) {
-    for (play::gmObjTaskWork* t : hitCheck.targets) {
+    for (play::gmObjTaskWork* t : views.shotTargets) {
         if (isClass(t, play::hkEnemy)) {
             if (!shapesOverlap(*shot, *t)) continue;
             shot->hitFlags |= 0x4000;
@@ -124,8 +149,8 @@ void playerShotRoutine(play::gmObjTaskWork* shot) {
 void magicRoutine(play::gmObjTaskWork* magic) {
     const std::uint32_t kind = magicKind(magic);
     if (kind == play::kMagicWave) {
-        for (play::gmObjTaskWork* e : hitCheck.targets) {
-            if (!isClass(e, play::hkEnemy) || !shapesOverlap(*magic, *e)) continue;
+        for (play::gmObjTaskWork* e : views.enemies) {
+            if (!shapesOverlap(*magic, *e)) continue;
             magic->hitFlags |= 0x4000;
             e->hurtFlags |= 0x1000;
             e->life -= damageOf(magic);
@@ -134,8 +159,8 @@ void magicRoutine(play::gmObjTaskWork* magic) {
         }
     } else if (kind == play::kMagicStar) {
         std::int64_t livesTaken = 0;
-        for (play::gmObjTaskWork* e : hitCheck.targets) {
-            if (!isClass(e, play::hkEnemy) || !shapesOverlap(*magic, *e)) continue;
+        for (play::gmObjTaskWork* e : views.enemies) {
+            if (!shapesOverlap(*magic, *e)) continue;
             magic->hitFlags |= 0x4000;
             e->hurtFlags |= 0x1000;
             magic->life -= e->life;
@@ -148,7 +173,7 @@ void magicRoutine(play::gmObjTaskWork* magic) {
     } else if (kind == play::kMagicEball) {
         for (play::gmObjTaskWork* e : hitCheck.targets) {
             if (magic->life < 0) break;
-            if (!isClass(e, play::hkEnemy) || !shapesOverlap(*magic, *e)) continue;
+            if (!shapesOverlap(*magic, *e)) continue;
             magic->hitFlags |= 0x4000;
             e->hurtFlags |= 0x1000;
             const std::int32_t damage = damageOf(magic);
@@ -170,8 +195,8 @@ void itemRoutine(play::gmObjTaskWork* item) {
 }
 
 void enemyRoutine(play::gmObjTaskWork* e) {
-    for (play::gmObjTaskWork* t : hitCheck.targets) {
-        if (!isClass(t, play::hkMagic) || magicKind(t) != play::kMagicWall || !shapesOverlap(*e, *t)) continue;
+    for (play::gmObjTaskWork* t : views.walls) {
+        if (!shapesOverlap(*e, *t)) continue;
         e->hitFlags |= 0x1000;
         t->hurtFlags |= 0x4000;
         e->life -= 1;
@@ -192,10 +217,8 @@ void enemyShotRoutine(play::gmObjTaskWork* shot) {
         b->hurtFlags |= 0x8000;
         return;
     }
-    for (play::gmObjTaskWork* t : hitCheck.targets) {
-        if (!isClass(t, play::hkMagic)) continue;
-        const std::uint32_t kind = magicKind(t);
-        if ((kind != play::kMagicWall && kind != play::kMagicEball) || !shapesOverlap(*shot, *t)) continue;
+    for (play::gmObjTaskWork* t : views.wallsAndEballs) {
+        if (!shapesOverlap(*shot, *t)) continue;
         shot->hitFlags |= 0x1000;
         t->hurtFlags |= 0x8000;
         t->life -= 1;
@@ -296,6 +319,7 @@ Box computePlayerBox(const play::gmObjTaskWork& p) {
 void runHitCheck(task::sysTask*) {
     play::gmObjTaskWork* p = player();
     if ((hitCheck.playerHittable || hitCheck.playerCollects) && p) hitCheck.playerBox = computePlayerBox(*p);
+    sortTargets();
     for (play::gmObjTaskWork* s : hitCheck.strikers) {
         switch (s->hitKind) {
             case play::hkOption: optionRoutine(s); break;
