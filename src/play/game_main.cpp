@@ -2,6 +2,7 @@
 #include "play/game_main.hpp"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "app/app_state.hpp"
 #include "app/log.hpp"
@@ -133,6 +134,10 @@ std::int32_t quitDestination() {
 }
 
 void gameMainEnter() {
+    // A program that ends in the middle of a stage still ends the stage (its record is written) before any
+    // global it needs is destroyed: exit handlers run before the destructors of globals made earlier.
+    static const bool tearDownAtExit = [] { return std::atexit([] { playRoot.reset(); }) == 0; }();
+    (void)tearDownAtExit;
     if (!playRoot) {
         playRoot.reset(new task::sysTask);
         playRoot->taskName = "PLAY ROOT";
@@ -228,6 +233,7 @@ void stageTearDown(task::sysTask*) {
     }
     stage::releaseStageMap();
     stage::releaseCutInScripts();
+    stage::clearHitLists();  // the lists must not outlive the objects they point to
     gameMain = nullptr;
     s.playerTask = nullptr;
     s.playerWork = nullptr;
