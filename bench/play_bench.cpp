@@ -86,31 +86,32 @@ void BM_PeakLoadFrame(benchmark::State& state) {
     task::createTask(main, play::kPriScroll, task::kGroupPlay, stage::scrollUpdate, nullptr, "SCROLL", 0);
     task::createTask(main, play::kPriHitCheck, task::kGroupPlay, stage::runHitCheck, nullptr, "HIT CHECK", 0);
 
-    play::gmObjTaskWork* player = spawn(main, play::kPriPlayer, [](task::sysTask* t) {
-        stage::hitCheck.playerHittable = 1;
-        stage::hitCheck.playerCollects = 1;
-        play::objStep(play::objOf(t));
-    }, play::hkPlayer, render::actInstance{});
+    play::gmObjTaskWork* player = spawn(
+        main, play::kPriPlayer,
+        [](task::sysTask* t) {
+            stage::hitCheck.playerHittable = 1;
+            stage::hitCheck.playerCollects = 1;
+            play::objStep(play::objOf(t));
+        },
+        play::hkPlayer, render::actInstance{});
     player->acts.resize(3);
     player->acts[2].instances.push_back(shaped(false, -6, -4, 12, 8));
     play::gmPlayState.playerWork = player;
-    for (int i = 0; i < 18; ++i)
-        spawn(main, 0x1800, strikerUpdate, play::hkPlayerShot, shaped(false, -8, -2, 16, 4));
+    for (int i = 0; i < 18; ++i) spawn(main, 0x1800, strikerUpdate, play::hkPlayerShot, shaped(false, -8, -2, 16, 4));
     for (int i = 0; i < 40; ++i) spawn(main, play::kPriItem, strikerUpdate, play::hkItem, shaped(true, 0, 0, 6, 0));
     for (int i = 0; i < 100; ++i) {
         play::gmObjTaskWork* e = spawn(main, 0x2000, enemyUpdate, play::hkEnemy, shaped(false, -12, -12, 24, 24));
         e->life = 1000000;
     }
-    for (int i = 0; i < 256; ++i)
-        spawn(main, 0x5800, strikerUpdate, play::hkEnemyShot, shaped(true, 0, 0, 4, 0));
+    for (int i = 0; i < 256; ++i) spawn(main, 0x5800, strikerUpdate, play::hkEnemyShot, shaped(true, 0, 0, 4, 0));
 
     for (auto _ : state) {
         task::runTask(root.get());
         render::discardDrawList();
     }
     benchmark::DoNotOptimize(play::playStateHash());
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                             benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     play::setGameMainTask(nullptr);
     play::gmPlayState.playerWork = nullptr;
     root.reset();

@@ -55,11 +55,16 @@ bool replayMode(std::int32_t mode) { return mode == kPlayStageReplay || mode == 
 std::string replayRecordPath(std::int32_t stage) {
     const PlayState& s = gmPlayState;
     switch (s.replaySource) {
-        case 0: return persist::rankingPath(s.replaySlot, stage);
-        case 1: return persist::replayPath(s.replaySlot, stage);
-        case 2: return persist::stageBestPath(stage);
-        case 3: return persist::lastPlayPath(stage);
-        default: return {};
+        case 0:
+            return persist::rankingPath(s.replaySlot, stage);
+        case 1:
+            return persist::replayPath(s.replaySlot, stage);
+        case 2:
+            return persist::stageBestPath(stage);
+        case 3:
+            return persist::lastPlayPath(stage);
+        default:
+            return {};
     }
 }
 
@@ -103,8 +108,8 @@ bool prepareInput() {
 }
 
 void createEndCounter(const char* name, task::TaskFn update, std::int16_t start) {
-    task::sysTask* t = task::createTask(gameMain, kPriStageEnd, task::kGroupPlay, update, nullptr, name,
-                                        sizeof(std::int16_t));
+    task::sysTask* t =
+        task::createTask(gameMain, kPriStageEnd, task::kGroupPlay, update, nullptr, name, sizeof(std::int16_t));
     if (t) *t->work<std::int16_t>() = start;
 }
 
@@ -127,9 +132,12 @@ void setGameMainTask(task::sysTask* task) { gameMain = task; }
 std::int32_t quitDestination() {
     switch (gmPlayState.playMode) {
         case kPlayNormal:
-        case kPlayDemo: return kToMenu;
-        case kPlayPractice: return kToReplaySave;
-        default: return kToReplayMenu;
+        case kPlayDemo:
+            return kToMenu;
+        case kPlayPractice:
+            return kToReplaySave;
+        default:
+            return kToReplayMenu;
     }
 }
 
@@ -173,15 +181,20 @@ void gameMainLeave() {
     task::pauseMask = 0;
     const PlayState& s = gmPlayState;
     switch (s.playMode) {
-        case kPlayPractice: scene::redirectScene(kToReplaySave); break;
-        case kPlayStageReplay: scene::redirectScene(kToReplayMenu); break;
+        case kPlayPractice:
+            scene::redirectScene(kToReplaySave);
+            break;
+        case kPlayStageReplay:
+            scene::redirectScene(kToReplayMenu);
+            break;
         case kPlayRunReplay: {
             const std::string next = s.replaySource == 2 ? std::string() : replayRecordPath(s.stageNo + 1);
             if (s.life < 0 || s.stageNo > 3 || next.empty() || !persist::fileExists(next))
                 scene::redirectScene(kToReplayMenu);
             break;
         }
-        default: break;
+        default:
+            break;
     }
     render::stopAllSe();
     render::stopMusic();
@@ -270,24 +283,40 @@ void stageEnd(std::int32_t leadIn) {
 
 void stageClearUpdate(task::sysTask* task) {
     switch (countUp(task)) {
-        case -121: render::fadeOutMusic(60); break;
-        case -61: render::playSe(32); break;
+        case -121:
+            render::fadeOutMusic(60);
+            break;
+        case -61:
+            render::playSe(32);
+            break;
         case -1:
             switchPlayerToLeave();
             render::playSe(26);
             break;
-        case 79: stage::fadeTo(gameMain, kEndFadeFrames, kEndFadeDepth); break;
-        case kCounterEnd: scene::requestScene(kToNextStage); break;
-        default: break;
+        case 79:
+            stage::fadeTo(gameMain, kEndFadeFrames, kEndFadeDepth);
+            break;
+        case kCounterEnd:
+            scene::requestScene(kToNextStage);
+            break;
+        default:
+            break;
     }
 }
 
 void gameClearUpdate(task::sysTask* task) {
     switch (countUp(task)) {
-        case -1: switchPlayerToLeave(); break;
-        case 79: stage::fadeTo(gameMain, kEndFadeFrames, kEndFadeDepth); break;
-        case kCounterEnd: scene::requestScene(kToNextStage); break;
-        default: break;
+        case -1:
+            switchPlayerToLeave();
+            break;
+        case 79:
+            stage::fadeTo(gameMain, kEndFadeFrames, kEndFadeDepth);
+            break;
+        case kCounterEnd:
+            scene::requestScene(kToNextStage);
+            break;
+        default:
+            break;
     }
 }
 

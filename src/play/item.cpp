@@ -23,8 +23,8 @@ void zeroPointItemPlaceholder(task::sysTask* task) {
 }  // namespace
 
 task::sysTask* createItemZeroPoints(float x, float y) {
-    task::sysTask* t = createObjTask(gameMainTask(), kPriItem, task::kGroupPlay, zeroPointItemPlaceholder, objDraw,
-                                     "ITEM(0pts)");
+    task::sysTask* t =
+        createObjTask(gameMainTask(), kPriItem, task::kGroupPlay, zeroPointItemPlaceholder, objDraw, "ITEM(0pts)");
     if (!t) return nullptr;
     gmObjTaskWork* o = objOf(t);
     o->x = x;

@@ -47,15 +47,15 @@ struct gmObjTaskWork {
     std::uint8_t flashLevel = 0;
     std::uint8_t flashColor[3] = {};
     std::uint8_t flashStep = 0;
-    std::uint8_t shade[3] = {};  // subtracted from white
+    std::uint8_t shade[3] = {};   // subtracted from white
     std::uint32_t hitFlags = 0;   // this object struck something (set by the hit check, cleared by objStep)
     std::uint32_t hurtFlags = 0;  // something struck this object
     std::uint32_t hitAttr = 0;    // attr of the enemy last struck
     std::int32_t life = 0;        // below 0: destroyed
     float scaleX = 0, scaleY = 0;
     float angle = 0;
-    float alpha = 0;              // percent
-    std::int32_t frame = 0;       // age in frames; kinds set it negative to time their phases
+    float alpha = 0;                 // percent
+    std::int32_t frame = 0;          // age in frames; kinds set it negative to time their phases
     std::vector<std::uint8_t> work;  // the kind's private block
 
     // The task that owns this record, and a weak link to another object this one follows (an option's cling

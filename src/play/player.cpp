@@ -82,8 +82,8 @@ void playerMainPlaceholder(task::sysTask* task) {
 }  // namespace
 
 task::sysTask* createPlayer(task::sysTask* parent) {
-    task::sysTask* t = createObjTask(parent, kPriPlayer, task::kGroupPlay, playerMainPlaceholder, objDraw,
-                                     "PLAYER (placeholder)");
+    task::sysTask* t =
+        createObjTask(parent, kPriPlayer, task::kGroupPlay, playerMainPlaceholder, objDraw, "PLAYER (placeholder)");
     if (!t) return nullptr;
     gmObjTaskWork* o = objOf(t);
     o->hitKind = hkPlayer;

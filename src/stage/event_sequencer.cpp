@@ -117,8 +117,8 @@ bool execute(const std::uint8_t* r, std::size_t length, std::uint32_t start) {
                 stopScript("an enemy's parameter bytes run past its record", start);
                 return false;
             }
-            placeEnemy(operand<std::int16_t>(r, 2), operand<std::int16_t>(r, 4), operand<std::int16_t>(r, 6), r + 9,
-                       n, nullptr);
+            placeEnemy(operand<std::int16_t>(r, 2), operand<std::int16_t>(r, 4), operand<std::int16_t>(r, 6), r + 9, n,
+                       nullptr);
             return true;
         }
         case 12:

@@ -54,8 +54,8 @@ void fadeUpdate(task::sysTask* task) {
         }
     }
     screenFade.fadeAmount = w->current;
-    screenFade.fadeColor = (static_cast<std::uint32_t>(w->color[0]) << 16) |
-                           (static_cast<std::uint32_t>(w->color[1]) << 8) | w->color[2];
+    screenFade.fadeColor =
+        (static_cast<std::uint32_t>(w->color[0]) << 16) | (static_cast<std::uint32_t>(w->color[1]) << 8) | w->color[2];
     screenFade.fadeDepth = w->depth;
 }
 

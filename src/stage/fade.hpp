@@ -11,7 +11,7 @@ namespace stage {
 class gmFade {
 public:
     virtual ~gmFade() = default;
-    float fadeAmount = 0;     // 0 invisible, 1 opaque
+    float fadeAmount = 0;         // 0 invisible, 1 opaque
     std::uint32_t fadeColor = 0;  // 0xRRGGBB
     float fadeDepth = 0;
 };
@@ -19,9 +19,9 @@ extern gmFade screenFade;
 
 // Work area of a FADE task (24 bytes).
 struct FadeWork {
-    float step = 0;     // per frame
+    float step = 0;  // per frame
     float current = 0;
-    float final = 0;    // forced when the frames run out
+    float final = 0;  // forced when the frames run out
     float depth = 0;
     std::uint8_t color[3] = {};
     std::uint8_t pad = 0;

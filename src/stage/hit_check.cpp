@@ -54,7 +54,9 @@ bool shapesMeet(const Shape& a, const Shape& b) {
     return a.circle ? boxCircle(b.box, a.cx, a.cy, a.r) : boxCircle(a.box, b.cx, b.cy, b.r);
 }
 
-bool isClass(const play::gmObjTaskWork* o, std::uint32_t kind) { return (o->hitKind & kClassMask) == (kind & kClassMask); }
+bool isClass(const play::gmObjTaskWork* o, std::uint32_t kind) {
+    return (o->hitKind & kClassMask) == (kind & kClassMask);
+}
 
 std::uint32_t magicKind(const play::gmObjTaskWork* o) { return o->attr & play::kMagicKindMask; }
 
@@ -322,13 +324,26 @@ void runHitCheck(task::sysTask*) {
     sortTargets();
     for (play::gmObjTaskWork* s : hitCheck.strikers) {
         switch (s->hitKind) {
-            case play::hkOption: optionRoutine(s); break;
-            case play::hkPlayerShot: playerShotRoutine(s); break;
-            case play::hkMagic: magicRoutine(s); break;
-            case play::hkItem: itemRoutine(s); break;
-            case play::hkEnemy: enemyRoutine(s); break;
-            case play::hkEnemyShot: enemyShotRoutine(s); break;
-            default: break;
+            case play::hkOption:
+                optionRoutine(s);
+                break;
+            case play::hkPlayerShot:
+                playerShotRoutine(s);
+                break;
+            case play::hkMagic:
+                magicRoutine(s);
+                break;
+            case play::hkItem:
+                itemRoutine(s);
+                break;
+            case play::hkEnemy:
+                enemyRoutine(s);
+                break;
+            case play::hkEnemyShot:
+                enemyShotRoutine(s);
+                break;
+            default:
+                break;
         }
     }
 }

@@ -88,8 +88,8 @@ Script stageScript() {
     Script s;
     s.playerAt(100, 240).scrollVel(1, 0).wait(30);
     const auto loop = static_cast<std::int32_t>(s.size());
-    for (std::int16_t i = 0; i < 4; ++i) s.enemy(10, 0, 0, static_cast<std::int16_t>(520 + 30 * i),
-                                                   static_cast<std::int16_t>(100 + 90 * i), {});
+    for (std::int16_t i = 0; i < 4; ++i)
+        s.enemy(10, 0, 0, static_cast<std::int16_t>(520 + 30 * i), static_cast<std::int16_t>(100 + 90 * i), {});
     s.wait(100).rec(18).wait(140).setFrame(30);
     s.jump(loop - static_cast<std::int32_t>(s.size()));
     return s;

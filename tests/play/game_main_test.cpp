@@ -8,6 +8,7 @@
 #include "input/game_input.hpp"
 #include "input/key_player.hpp"
 #include "kit/files.hpp"
+#include "persist/save_file.hpp"
 #include "persist/stage_record.hpp"
 #include "play/kind_work.hpp"
 #include "play/play_fixture.hpp"
@@ -239,8 +240,12 @@ TEST_F(GameMainTest, StageBuildCreatesThePlayTasksInTheirOrderAndTearDownWritesT
         std::uint32_t priority;
         std::uint8_t group;
     };
-    const Row order[] = {{"PAUSE", 0x100, 2},   {"MAKE PLAYER INPUT", 0x200, 3}, {"EVTSEQ", 0x700, 3},
-                         {"SCROLL", 0x800, 3},   {"PLAYER (placeholder)", 0x1000, 3}, {"HIT CHECK", 0x6000, 3},
+    const Row order[] = {{"PAUSE", 0x100, 2},
+                         {"MAKE PLAYER INPUT", 0x200, 3},
+                         {"EVTSEQ", 0x700, 3},
+                         {"SCROLL", 0x800, 3},
+                         {"PLAYER (placeholder)", 0x1000, 3},
+                         {"HIT CHECK", 0x6000, 3},
                          {"COCKPIT (placeholder)", 0x7000, 0}};
     ASSERT_EQ(main->children.size(), std::size(order));
     std::size_t i = 0;
@@ -276,6 +281,33 @@ TEST_F(GameMainTest, AMissingReplayRecordSendsThePlayerToTheReplayMenu) {
                      play::stageTearDown);
     EXPECT_EQ(pendingScene(), scene::REPLAY_MENU);
     play::playRoot.reset();
+}
+
+TEST_F(GameMainTest, ALaterStagesSeedDependsOnTheBytesOfThePreviousLastPlay) {
+    ASSERT_TRUE(kit::makeFolder("save") && kit::makeFolder("save/temp"));
+    play_fixture::StageData data(2, 2);
+    ASSERT_TRUE(play_fixture::writeStageArchive("data.bin", data, Script().wait(10).bytes, 1));
+    render::setArchivePath("data.bin");
+    auto seedOfStage1 = [](std::uint32_t previousInput) {
+        play::gmPlayState = play::PlayState{};
+        play::gmPlayState.playMode = play::kPlayNormal;
+        play::gmPlayState.stageSeeds = {11, 22, 33, 44, 55};
+        input::sysKeyPlayer previous;
+        previous.startRecording(5);
+        play::gmPlayState.playInput = {previousInput, 0, 0, 0, 0, 0};
+        previous.recordFrame();
+        EXPECT_TRUE(previous.saveRecording(persist::lastPlayPath(0)));
+        play::gmPlayState.stageNo = 1;
+        play::playRoot.reset(new task::sysTask);
+        task::createTask(play::playRoot.get(), 0, 0, play::gameMainFrame, nullptr, "GAME MAIN", 0, play::buildStage,
+                         play::stageTearDown);
+        const std::uint32_t seed = input::keyPlayer.record().seed;
+        EXPECT_EQ(seed, persist::sumSaveBytes(persist::lastPlayPath(0)) + 22);
+        play::gmPlayState.playMode = play::kPlayDemo;  // leave without writing stage 1's last play
+        play::playRoot.reset();
+        return seed;
+    };
+    EXPECT_NE(seedOfStage1(input::kBtnUp), seedOfStage1(input::kBtnDown));
 }
 
 }  // namespace

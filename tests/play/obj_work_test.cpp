@@ -17,8 +17,8 @@ protected:
     void SetUp() override {
         render::discardDrawList();
         // Cell 1: 16 x 16 anchored at its centre; cell 2 likewise.
-        render::characterData.assign(fixtures::chrData(
-            {{1, {16, 16, 8, 8, 0, 0, 16, 16, 0}}, {2, {16, 16, 8, 8, 16, 0, 32, 16, 0}}}, 3));
+        render::characterData.assign(
+            fixtures::chrData({{1, {16, 16, 8, 8, 0, 0, 16, 16, 0}}, {2, {16, 16, 8, 8, 16, 0, 32, 16, 0}}}, 3));
         task = play::createObjTask(tree.main, 0x3000, task::kGroupPlay, play_fixture::noUpdate, play::objDraw, "OBJ");
         o = play::objOf(task);
         o->x = 100.75f;
@@ -101,8 +101,8 @@ TEST_F(ObjDrawTest, ModifiersCombineWithTheInstancesFlags) {
         {"scales multiply", play::kAttrScale, 2, 3, 0, 0, kActScale, 0.5f, 0, 0, true, 255, 1, 0, 0},
         {"negative instance scale", 0, 0, 0, 0, 0, kActScale, -1, 0, 0, false, 0, 0, 0, 0},
         {"angles add", play::kAttrAngle, 0, 0, 1, 0, kActAngle, 0, 0.5f, 0, true, 255, 1, 1.5f, 0},
-        {"mirrors cancel", play::kAttrMirrorX | play::kAttrMirrorY, 0, 0, 0, 0, kActMirrorX, 0, 0, 0, true, 255, 1,
-         0, kDrawMirrorY},
+        {"mirrors cancel", play::kAttrMirrorX | play::kAttrMirrorY, 0, 0, 0, 0, kActMirrorX, 0, 0, 0, true, 255, 1, 0,
+         kDrawMirrorY},
     };
     addInstance(0, 1);
     for (const Case& k : cases) {
@@ -153,8 +153,8 @@ TEST_F(ObjDrawTest, PauseFreezesPlayGroupsWhileEverythingKeepsDrawing) {
     int pauseRuns = 0;
     static int* pauseCounter = nullptr;
     pauseCounter = &pauseRuns;
-    task::sysTask* pause = play::createObjTask(tree.main, 0x100, task::kGroupPauseScreen,
-                                               [](task::sysTask*) { ++*pauseCounter; }, play::objDraw, "PAUSE");
+    task::sysTask* pause = play::createObjTask(
+        tree.main, 0x100, task::kGroupPauseScreen, [](task::sysTask*) { ++*pauseCounter; }, play::objDraw, "PAUSE");
     play::objOf(pause)->acts.resize(1);
     play::objOf(pause)->acts[0].instances.push_back(o->acts[0].instances.front());
     task->update = [](task::sysTask* t) { play::objStep(play::objOf(t)); };

@@ -22,8 +22,8 @@ protected:
         pause = play::createPause(tree.main);
         // A play object that counts its updates.
         mover = play::createObjTask(
-            tree.main, 0x3000, task::kGroupPlay, [](task::sysTask* t) { play::objStep(play::objOf(t)); },
-            play::objDraw, "MOVER");
+            tree.main, 0x3000, task::kGroupPlay, [](task::sysTask* t) { play::objStep(play::objOf(t)); }, play::objDraw,
+            "MOVER");
     }
     void TearDown() override {
         stage::screenFade = {};

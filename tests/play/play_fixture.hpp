@@ -111,17 +111,17 @@ struct StageData {
     [[nodiscard]] bool assign() const { return stage::stageMap.assign(map(), hpi, hdt); }
 };
 
-// An archive with stage 0's script, map and tables at their entry numbers (other entries empty).
-inline bool writeStageArchive(const std::string& path, const StageData& data, const Bytes& script) {
+// An archive with a stage's script, map and tables at their entry numbers (other entries empty).
+inline bool writeStageArchive(const std::string& path, const StageData& data, const Bytes& script, int stage = 0) {
     render::ArchiveWriter writer;
     for (int n = 0; n < 80; ++n) {
-        if (n == 54)
+        if (n == 54 + stage)
             writer.addEntry(script);
-        else if (n == 64)
+        else if (n == 64 + stage)
             writer.addEntry(data.map());
-        else if (n == 69)
+        else if (n == 69 + stage)
             writer.addEntry(data.hpi);
-        else if (n == 74)
+        else if (n == 74 + stage)
             writer.addEntry(data.hdt);
         else
             writer.addEntry(Bytes{});

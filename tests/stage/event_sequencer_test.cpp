@@ -49,21 +49,21 @@ TEST_F(SequencerTest, WaitsEndTheFrameAndResumeTheFrameAfterTheirFrame) {
 
 TEST_F(SequencerTest, FrameResetAndJumpBuildALoop) {
     Script s;
-    s.wait(0);                                   // 0..5
+    s.wait(0);  // 0..5
     const auto loop = static_cast<std::int32_t>(s.size());
-    s.rec(6, Script::ops(1.0f, 0.0f));           // 6..15
-    s.wait(3);                                   // 16..21
-    s.setFrame(1);                               // 22..27
+    s.rec(6, Script::ops(1.0f, 0.0f));  // 6..15
+    s.wait(3);                          // 16..21
+    s.setFrame(1);                      // 22..27
     s.jump(loop - static_cast<std::int32_t>(s.size()));
     stage::setEventScript(s.bytes);
-    runFrames(1);                                // frame 1: wait
+    runFrames(1);  // frame 1: wait
     EXPECT_EQ(stage::scroll.scrollX, 0);
-    runFrames(1);                                // frame 2: +1, wait for 3
+    runFrames(1);  // frame 2: +1, wait for 3
     EXPECT_EQ(stage::scroll.scrollX, 1);
-    runFrames(1);                                // frame 3: waiting
-    runFrames(1);                                // frame 4: frame set to 1, back to the +1, wait for 3
+    runFrames(1);  // frame 3: waiting
+    runFrames(1);  // frame 4: frame set to 1, back to the +1, wait for 3
     EXPECT_EQ(stage::scroll.scrollX, 2);
-    runFrames(2);                                // frames 2, 3 again
+    runFrames(2);  // frames 2, 3 again
     runFrames(1);
     EXPECT_EQ(stage::scroll.scrollX, 3);
 }

@@ -69,8 +69,8 @@ protected:
         play::gmPlayState.playerWork = player;
     }
     play::gmObjTaskWork* enemyAt(float x, float y, std::int32_t life, std::uint32_t attr = 0) {
-        auto* e = makeShaped(tree.main, play::hkEnemy, x, y, shapeInstance(false, {-8, -8, 16, 16}, {-8, -8, 16, 16}),
-                             attr);
+        auto* e =
+            makeShaped(tree.main, play::hkEnemy, x, y, shapeInstance(false, {-8, -8, 16, 16}, {-8, -8, 16, 16}), attr);
         play::workResize(e, enemy::kEnemyWorkBytes);
         e->life = life;
         stage::registerTarget(e);
@@ -82,8 +82,8 @@ protected:
         return s;
     }
     play::gmObjTaskWork* magicAt(float x, float y, std::uint32_t kind, std::int32_t life, std::int32_t damage) {
-        auto* m = makeShaped(tree.main, play::hkMagic, x, y, shapeInstance(false, {-8, -8, 16, 16}, {-8, -8, 16, 16}),
-                             kind);
+        auto* m =
+            makeShaped(tree.main, play::hkMagic, x, y, shapeInstance(false, {-8, -8, 16, 16}, {-8, -8, 16, 16}), kind);
         play::workResize(m, sizeof(play::MagicWork));
         m->workAs<play::MagicWork>().damage = damage;
         m->life = life;

@@ -13,8 +13,8 @@ namespace {
 
 using play_fixture::StageData;
 
-constexpr std::uint16_t kSolid = 1;     // every cell solid
-constexpr std::uint16_t kTopLeft = 2;   // mask 0x0001
+constexpr std::uint16_t kSolid = 1;            // every cell solid
+constexpr std::uint16_t kTopLeft = 2;          // mask 0x0001
 constexpr std::uint16_t kColumn = 0x0300 | 3;  // column bits 3: a pattern entry of its own
 
 TEST(Terrain, RepeatsTheLastStretchPastTheMapsEnd) {
@@ -29,8 +29,16 @@ TEST(Terrain, RepeatsTheLastStretchPastTheMapsEnd) {
         bool solid;
     };
     const Case cases[] = {
-        {-1, 10, true},  {10, -0.5f, true}, {0, 0, false},     {2560, 10, true},  {2623, 10, true},
-        {2624, 10, false}, {3200, 10, true},  {3900, 10, true},  {3263, 10, true},  {3264, 10, false},
+        {-1, 10, true},
+        {10, -0.5f, true},
+        {0, 0, false},
+        {2560, 10, true},
+        {2623, 10, true},
+        {2624, 10, false},
+        {3200, 10, true},
+        {3900, 10, true},
+        {3263, 10, true},
+        {3264, 10, false},
         {3200 + 640 * 50, 10, true},
     };
     for (const Case& c : cases) {
