@@ -8,6 +8,7 @@
 #include "enemy/enemy_create.hpp"
 #include "play/play_fixture.hpp"
 #include "render/draw_list.hpp"
+#include "render/media_sets.hpp"
 #include "support/test_support.hpp"
 
 namespace {
@@ -171,6 +172,31 @@ TEST_F(SequencerTest, ConversationsOnlyInANormalGameAndMusicNotInTheDemo) {
         const bool asked = testing_support::readText("AppLog.txt").find("conversation 2") != std::string::npos;
         EXPECT_EQ(asked, mode == play::kPlayNormal) << mode;
     }
+}
+
+TEST_F(SequencerTest, TheDemoKeepsTheMusicThatWasPlaying) {
+    Script s;
+    s.rec(14, {3}).rec(13, {30});
+    for (std::int32_t mode : {play::kPlayDemo, play::kPlayNormal}) {
+        SCOPED_TRACE(mode);
+        render::music.musicRequest = -1;
+        render::music.musicPlaying = -1;
+        render::music.musicLevel = 0x10000;
+        render::music.musicFadeStep = 0;
+        play::gmPlayState.playMode = mode;
+        stage::setEventScript(s.bytes);
+        runFrames(1);
+        const bool changed = mode != play::kPlayDemo;
+        EXPECT_EQ(render::music.musicRequest, changed ? 3 : -1);
+        EXPECT_EQ(render::music.musicFadeStep, changed ? 0x10000 / 30 : 0);
+    }
+    // The track that plays already is not asked for again.
+    render::music.musicRequest = -1;
+    render::music.musicPlaying = 3;
+    stage::setEventScript(Script().rec(14, {3}).bytes);
+    runFrames(1);
+    EXPECT_EQ(render::music.musicRequest, -1);
+    render::music = render::MusicState{};
 }
 
 }  // namespace
