@@ -25,7 +25,7 @@ namespace {
 using play_fixture::Bytes;
 using play_fixture::Script;
 
-// Entries of graphics set 1 and of stage 0; pictures are tiny squares, acts are empty scripts.
+// Entries of graphics set 1 and of stage 0; pictures are tiny squares, the one act only waits.
 bool writeSceneArchive(const Bytes& script) {
     const render::GraphicsSetRow& set = render::graphicsSets[1];
     play_fixture::StageData data(40, 15);
@@ -45,7 +45,7 @@ bool writeSceneArchive(const Bytes& script) {
         else if (e == set.chr)
             writer.addEntry(fixtures::chrData({{1, {8, 8, 4, 4, 0, 0, 1, 1, 0}}}, 2));
         else if (e == set.act)
-            writer.addEntry(fixtures::actData({Bytes{}}));
+            writer.addEntry(fixtures::actData({fixtures::ActAssembler().op(15, fixtures::u16(9)).take()}));
         else if (e == set.tileAnimation) {
             Bytes animation{1, 0, 0, 0, 3};
             animation.resize(5 + 1024, 0);
