@@ -3,6 +3,8 @@
 // stage writes its last play and moves on to the replay save.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "input/game_input.hpp"
 #include "input/key_player.hpp"
 #include "kit/files.hpp"
@@ -25,6 +27,16 @@ namespace {
 using play_fixture::Bytes;
 using play_fixture::Script;
 
+// Act data with one act that only waits: the 32-byte header, the table (act 0 unused, act 1), the script.
+Bytes waitingAct() {
+    const Bytes script = fixtures::ActAssembler().op(15, fixtures::u16(9)).take();
+    Bytes out(40 + script.size(), 0);
+    const std::uint32_t start = 40;
+    std::memcpy(out.data() + 36, &start, 4);
+    std::memcpy(out.data() + 40, script.data(), script.size());
+    return out;
+}
+
 // Entries of graphics set 1 and of stage 0; pictures are tiny squares, the one act only waits.
 bool writeSceneArchive(const Bytes& script) {
     const render::GraphicsSetRow& set = render::graphicsSets[1];
@@ -45,7 +57,7 @@ bool writeSceneArchive(const Bytes& script) {
         else if (e == set.chr)
             writer.addEntry(fixtures::chrData({{1, {8, 8, 4, 4, 0, 0, 1, 1, 0}}}, 2));
         else if (e == set.act)
-            writer.addEntry(fixtures::actData({fixtures::ActAssembler().op(15, fixtures::u16(9)).take()}));
+            writer.addEntry(waitingAct());
         else if (e == set.tileAnimation) {
             Bytes animation{1, 0, 0, 0, 3};
             animation.resize(5 + 1024, 0);
