@@ -124,12 +124,15 @@ void collect(SceneStats& stats) {
     stats.enemyShotsAtMost = std::max(stats.enemyShotsAtMost, shots);
 }
 
-// Runs the scripted stage and returns the state hash after every frame.
-std::vector<std::uint32_t> runScriptedStage(SceneStats* stats = nullptr) {
+// Runs the scripted stage as a practice run (recording the scripted buttons) or as the replay of its last play
+// (with the controller doing something else), and returns the state hash after every frame.
+std::vector<std::uint32_t> runScriptedStage(SceneStats* stats = nullptr, bool replay = false) {
     play::gmPlayState = play::PlayState{};
-    play::gmPlayState.playMode = play::kPlayPractice;
-    play::gmPlayState.life = play::gmPlayState.lifeMax = 49999;
-    app::randSeed(20261215);
+    play::gmPlayState.playMode = replay ? play::kPlayStageReplay : play::kPlayPractice;
+    play::gmPlayState.replaySource = 3;  // last play
+    play::gmPlayState.practiceRun = 1;
+    play::gmPlayState.life = play::gmPlayState.lifeMax = 29999;
+    app::randSeed(replay ? 99 : 20261215);
     play::playRoot.reset(new task::sysTask);
     task::createTask(play::playRoot.get(), 0, 0, play::gameMainFrame, nullptr, "GAME MAIN", 0, play::buildStage,
                      play::stageTearDown);
@@ -137,7 +140,7 @@ std::vector<std::uint32_t> runScriptedStage(SceneStats* stats = nullptr) {
     std::vector<std::uint32_t> hashes;
     for (int f = 0; f < kFrames; ++f) {
         input::padInput = {};
-        input::padInput.btnHeld = scriptedButtons(f);
+        input::padInput.btnHeld = replay ? scriptedButtons(f + 17) ^ input::kBtnShot : scriptedButtons(f);
         task::runTask(play::playRoot.get());
         render::discardDrawList();
         if (stats) collect(*stats);
@@ -181,6 +184,13 @@ TEST_F(DeterminismTest, AScriptedStageRunsTheSameEveryTimeAndMatchesItsGoldenHas
         ASSERT_TRUE(std::getline(lines, line)) << "golden sequence ends at frame " << f;
         ASSERT_EQ(std::stoul(line, nullptr, 16), first[static_cast<std::size_t>(f)]) << "frame " << f;
     }
+}
+
+TEST_F(DeterminismTest, TheReplayOfTheLastPlayRetracesItFrameByFrame) {
+    const std::vector<std::uint32_t> played = runScriptedStage();
+    const std::vector<std::uint32_t> replayed = runScriptedStage(nullptr, true);
+    ASSERT_EQ(replayed.size(), played.size());
+    for (std::size_t f = 0; f < played.size(); ++f) ASSERT_EQ(replayed[f], played[f]) << "frame " << f;
 }
 
 TEST_F(DeterminismTest, TheSceneReallyExercisesEnemiesShotsAndTheErase) {
