@@ -40,6 +40,7 @@ task::sysTask* createObjTask(task::sysTask* parent, std::uint32_t priority, std:
     task::sysTask* created =
         task::createTask(parent, priority, group, update, draw, name, kObjWorkArea, objWorkNew, objWorkDelete);
     if (created && !objOf(created)) {  // no memory for the record: the task must not run without one
+        created->update = created->draw = nullptr;
         task::killTask(created);
         return nullptr;
     }
