@@ -7,6 +7,7 @@
 #include "kit/audio.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
+#include "stage/fade.hpp"
 
 namespace {
 
@@ -23,6 +24,7 @@ void registerFrameHooks() {
         if (!render::loadSeSet(0)) app::appLog("FAILED loadSeSet 0");
         render::setMusicVolume(app::sysSettings.bgmVolume);
     };
+    hooks.queueFade = stage::drawFade;
     hooks.updateSound = render::updateSound;
     hooks.enableSoundEffects = [] { render::seEnabled = true; };
     hooks.renderDrawList = render::renderDrawList;

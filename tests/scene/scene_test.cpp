@@ -236,10 +236,11 @@ TEST_F(SceneTableTest, NextStageAfterTheLastStageRoutesByPlayMode) {
         SCOPED_TRACE(c.playMode);
         scene::resetSceneManager();
         scene::installSceneTable();
-        placeIn(scene::GAME_MAIN);
+        // Entered straight, not by leaving GAME MAIN, whose leave handler redirects practice and replays.
+        placeIn(scene::STAGE_INIT);
         play::gmPlayState.stageNo = 4;
         play::gmPlayState.playMode = c.playMode;
-        scene::requestScene(0);
+        scene::jumpToScene(scene::NEXT_STAGE);
         scene::stepScenes();
         EXPECT_EQ(play::gmPlayState.stageNo, 5);
         EXPECT_EQ(scene::currentScene(), c.scene);

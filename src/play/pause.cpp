@@ -1,0 +1,145 @@
+// The pause panel and the playback watch.
+#include "play/pause.hpp"
+
+#include "input/game_input.hpp"
+#include "play/game_main.hpp"
+#include "play/obj_work.hpp"
+#include "play/play_state.hpp"
+#include "render/media_sets.hpp"
+#include "scene/scene.hpp"
+#include "stage/fade.hpp"
+
+namespace play {
+
+namespace {
+
+constexpr float kX = 320, kY = 240, kDepth = 0.075f;
+constexpr std::int32_t kActPanel = 359;
+constexpr std::int32_t kActContinue = 360;
+constexpr std::int32_t kActQuit = 361;
+constexpr std::int32_t kSeOpen = 23, kSeMove = 4, kSeQuit = 3, kSeResume = 22;
+constexpr std::int32_t kQuitMusicFade = 20;
+
+std::int32_t& counterOf(gmObjTaskWork* o) { return o->workAs<std::int32_t>(); }
+
+std::uint32_t pressed() { return gmPlayState.menuInputCopy[1]; }
+
+void setDim(float amount, float depth) {
+    stage::screenFade.fadeAmount = amount;
+    stage::screenFade.fadeColor = 0;
+    stage::screenFade.fadeDepth = depth;
+}
+
+void startQuit(task::sysTask* task) {
+    render::fadeOutMusic(kQuitMusicFade);
+    task->update = pauseQuit;
+}
+
+}  // namespace
+
+task::sysTask* createPause(task::sysTask* parent) {
+    task::sysTask* t = createObjTask(parent, kPriPause, task::kGroupPauseScreen, pauseWarmUp, objDrawScreen, "PAUSE");
+    if (!t) return nullptr;
+    gmObjTaskWork* o = objOf(t);
+    o->x = kX;
+    o->y = kY;
+    o->z = kDepth;
+    workResize(o, sizeof(std::int32_t));
+    gmPlayState.playActive = 1;
+    return t;
+}
+
+void pauseWarmUp(task::sysTask* task) {
+    gmObjTaskWork* o = objOf(task);
+    if (++counterOf(o) > kPauseWarmUpFrames) {
+        const std::int32_t mode = gmPlayState.playMode;
+        task->update = (mode == kPlayNormal || mode == kPlayPractice) ? pauseReady : pauseWatch;
+    }
+    objStep(o);
+}
+
+void pauseReady(task::sysTask* task) {
+    gmObjTaskWork* o = objOf(task);
+    if (gmPlayState.playActive && (pressed() & input::kBtnPause)) {
+        task::pauseMask = task::kMaskPause;
+        render::playSe(kSeOpen);
+        task->update = pauseDim;
+    }
+    objStep(o);
+}
+
+void pauseDim(task::sysTask* task) {
+    gmObjTaskWork* o = objOf(task);
+    float amount = stage::screenFade.fadeAmount + kPauseDimStep;
+    if (amount >= kPauseDimLevel) {
+        amount = kPauseDimLevel;
+        counterOf(o) = 0;
+        setAct(o, 0, kActContinue);
+        setAct(o, 1, kActPanel);
+        task->update = pauseMenu;
+    }
+    setDim(amount, kPauseDepth);
+    objStep(o);
+}
+
+void pauseMenu(task::sysTask* task) {
+    gmObjTaskWork* o = objOf(task);
+    std::int32_t& choice = counterOf(o);
+    const std::uint32_t p = pressed();
+    if (p & (input::kBtnDown | input::kBtnUp)) {
+        choice = choice == 0 ? 1 : 0;  // two choices: down and up both wrap
+        setAct(o, 0, choice == 0 ? kActContinue : kActQuit);
+        render::playSe(kSeMove);
+    }
+    if (p & input::kBtnYes) {
+        clearActs(o);
+        if (choice == 1) {
+            render::playSe(kSeQuit);
+            startQuit(task);
+        } else {
+            render::playSe(kSeResume);
+            task->update = pauseResume;
+        }
+    }
+    objStep(o);
+}
+
+void pauseResume(task::sysTask* task) {
+    gmObjTaskWork* o = objOf(task);
+    float amount = stage::screenFade.fadeAmount - kPauseDimStep;
+    if (amount <= 0) {
+        amount = 0;
+        task::pauseMask = 0;
+        task->update = pauseReady;
+    }
+    setDim(amount, kPauseDepth);
+    objStep(o);
+}
+
+void pauseQuit(task::sysTask* task) {
+    gmObjTaskWork* o = objOf(task);
+    float amount = stage::screenFade.fadeAmount + kPauseDimStep;
+    if (amount >= 1) {
+        amount = 1;
+        scene::requestScene(quitDestination());
+        task->update = pauseDone;
+    }
+    setDim(amount, kQuitDepth);
+    objStep(o);
+}
+
+void pauseWatch(task::sysTask* task) {
+    gmObjTaskWork* o = objOf(task);
+    const bool active = gmPlayState.playActive != 0;
+    bool quit = false;
+    if (gmPlayState.playMode == kPlayDemo)
+        quit = (active && pressed() != 0) || o->frame >= kDemoFrames;
+    else
+        quit = active && (pressed() & input::kBtnNo);
+    if (quit) startQuit(task);
+    objStep(o);
+}
+
+void pauseDone(task::sysTask* task) { objStep(objOf(task)); }
+
+}  // namespace play

@@ -1,0 +1,38 @@
+// PLACEHOLDER conversation window: keeps the scripts, logs instead of opening a window.
+#include "stage/cut_in.hpp"
+
+#include <vector>
+
+#include "app/log.hpp"
+#include "render/archive.hpp"
+
+namespace stage {
+
+namespace {
+constexpr std::int32_t kFirstConversationEntry = 47;
+constexpr int kConversationCount = 5;
+std::vector<std::vector<std::uint8_t>> conversations;
+}  // namespace
+
+bool loadCutInScripts() {
+    conversations.assign(kConversationCount, {});
+    bool all = true;
+    for (int n = 0; n < kConversationCount; ++n) {
+        render::BindFile file;
+        if (file.readEntry(kFirstConversationEntry + n))
+            conversations[static_cast<std::size_t>(n)] = std::move(file.entryBytes);
+        else
+            all = false;
+    }
+    return all;
+}
+
+void releaseCutInScripts() { conversations.clear(); }
+
+bool openCutIn(task::sysTask*, std::int32_t conversation) {
+    if (task::pauseMask != 0) return false;
+    app::appLog("cut-in conversation %d requested (the conversation window is a placeholder)", conversation & 0xFF);
+    return false;
+}
+
+}  // namespace stage

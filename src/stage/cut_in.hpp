@@ -1,0 +1,20 @@
+// The cut-in conversation window's entry points used by play.
+//
+// PLACEHOLDER: the conversation window is not built yet. loadCutInScripts reads the five conversation scripts
+// and keeps them; openCutIn logs the conversation it was asked for and opens nothing (it still refuses while
+// the pause mask is set, as the window does).
+#pragma once
+
+#include <cstdint>
+
+#include "task/task.hpp"
+
+namespace stage {
+
+// Reads archive entries 47..51; true when all five were read.
+[[nodiscard]] bool loadCutInScripts();
+void releaseCutInScripts();
+// Opens conversation n under parent; false when nothing was opened.
+bool openCutIn(task::sysTask* parent, std::int32_t conversation);
+
+}  // namespace stage
