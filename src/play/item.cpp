@@ -34,4 +34,6 @@ task::sysTask* createItemZeroPoints(float x, float y) {
     return t;
 }
 
+void dropItems(gmObjTaskWork*) {}
+
 }  // namespace play
