@@ -77,7 +77,7 @@ void cockpitDraw(task::sysTask* task) {
     render::pushCamera(-55, -8);
     foldScore();
 
-    queueCell(256, 364, -2, 0.05f);
+    // At equal depth the earlier command is drawn on top: the digits go before their frame.
     std::uint32_t score = totalScore();
     std::array<std::int32_t, 8> digits{};
     for (int i = 7; i >= 0; --i) {
@@ -91,6 +91,7 @@ void cockpitDraw(task::sysTask* task) {
         leading = false;
         queueCell(257 + d, 430.0f + 16.0f * static_cast<float>(i), -2, 0.05f);
     }
+    queueCell(256, 364, -2, 0.05f);
     queueCell(282, -32, -2, 0.051f);
     if (s.lifeMax >= 29999) {
         const float capX = s.lifeMax >= 49999 ? 112.0f : s.lifeMax >= 39999 ? 72.0f : 32.0f;
