@@ -29,8 +29,8 @@ struct ItemRow {
     std::int32_t score;
     std::int16_t gauge;
 };
-constexpr std::array<ItemRow, 4> kLifeItems{{{301, 20000, 0, 8192}, {305, 15000, 0, 8192},
-                                             {303, 10000, 0, 8192}, {307, 5000, 0, 8192}}};
+constexpr std::array<ItemRow, 4> kLifeItems{
+    {{301, 20000, 0, 8192}, {305, 15000, 0, 8192}, {303, 10000, 0, 8192}, {307, 5000, 0, 8192}}};
 struct ScoreRow {
     std::int32_t denomination;
     ItemRow row;

@@ -263,7 +263,9 @@ void eballCharge(task::sysTask* task) {
 
 }  // namespace
 
-std::int32_t magicCost(std::int32_t type) { return validType(type) ? kMagicRows[static_cast<std::size_t>(type)].cost : 0; }
+std::int32_t magicCost(std::int32_t type) {
+    return validType(type) ? kMagicRows[static_cast<std::size_t>(type)].cost : 0;
+}
 
 bool magicLoadAllows(std::int32_t type) {
     if (!validType(type)) return false;
@@ -272,7 +274,8 @@ bool magicLoadAllows(std::int32_t type) {
 
 bool magicLoadAdd(std::int32_t type) {
     if (!magicLoadAllows(type)) return false;
-    gmPlayState.magicLoad = static_cast<std::uint16_t>(gmPlayState.magicLoad + kMagicRows[static_cast<std::size_t>(type)].load);
+    gmPlayState.magicLoad =
+        static_cast<std::uint16_t>(gmPlayState.magicLoad + kMagicRows[static_cast<std::size_t>(type)].load);
     return true;
 }
 
@@ -284,8 +287,7 @@ bool castWave() {
 
 bool castWall() {
     if (!chargeGauge(kWall)) return false;
-    makeMagic(120, wallUpdate, "MAGIC(WALL)", kMagicWall, gmPlayState.playerX + 32, gmPlayState.playerY, 15, 1,
-              319);
+    makeMagic(120, wallUpdate, "MAGIC(WALL)", kMagicWall, gmPlayState.playerX + 32, gmPlayState.playerY, 15, 1, 319);
     return true;
 }
 

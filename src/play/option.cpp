@@ -250,8 +250,8 @@ task::sysTask* createOption(task::sysTask* player) {
     gmObjTaskWork* playerRec = objOf(player);
     std::array<gmObjTaskWork*, kLinkCount> links{};
     for (std::int32_t i = 0; i < kLinkCount; ++i) {
-        task::sysTask* lt = createObjTask(t, static_cast<std::uint32_t>(i), task::kGroupPlay, linkUpdate, objDraw,
-                                          "OPTION CHAIN");
+        task::sysTask* lt =
+            createObjTask(t, static_cast<std::uint32_t>(i), task::kGroupPlay, linkUpdate, objDraw, "OPTION CHAIN");
         if (!lt) return t;
         gmObjTaskWork* l = objOf(lt);
         l->hitKind = hkNone;

@@ -57,8 +57,11 @@ TEST_F(HeroineTest, HeldDirectionsMoveFourPixelsPerAxis) {
         float dx, dy;
     };
     const Case cases[] = {
-        {kBtnUp | kBtnRight, 4, -4},   {kBtnDown | kBtnLeft, -4, 4}, {kBtnLeft | kBtnRight, 4, 0},
-        {kBtnUp | kBtnDown, 0, -4},    {0, 0, 0},
+        {kBtnUp | kBtnRight, 4, -4},
+        {kBtnDown | kBtnLeft, -4, 4},
+        {kBtnLeft | kBtnRight, 4, 0},
+        {kBtnUp | kBtnDown, 0, -4},
+        {0, 0, 0},
     };
     for (const Case& c : cases) {
         PlayTree tree;
@@ -252,14 +255,18 @@ TEST_F(HeroineTest, MagicLoadRefusals) {
         std::uint16_t load;
         bool ok;
     };
-    const Case cases[] = {{play::kWall, 180, true}, {play::kWall, 181, false}, {play::kWave, 299, true},
-                          {play::kWave, 300, false}, {play::kEball, 181, false}};
+    const Case cases[] = {{play::kWall, 180, true},
+                          {play::kWall, 181, false},
+                          {play::kWave, 299, true},
+                          {play::kWave, 300, false},
+                          {play::kEball, 181, false}};
     for (const Case& c : cases) {
         PlayTree tree;
         play::gmPlayState.magicGauge = 16384;
         play::gmPlayState.magicLoad = c.load;
-        const bool ok = c.type == play::kWall ? play::castWall() : c.type == play::kWave ? play::castWave()
-                                                                                          : play::castEball();
+        const bool ok = c.type == play::kWall   ? play::castWall()
+                        : c.type == play::kWave ? play::castWave()
+                                                : play::castEball();
         EXPECT_EQ(ok, c.ok) << c.type << " at " << c.load;
         EXPECT_EQ(play::gmPlayState.magicGauge, ok ? 16384 - play::magicCost(c.type) : 16384);
     }
