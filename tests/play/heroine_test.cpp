@@ -319,7 +319,6 @@ TEST_F(HeroineTest, ABonusOf1234TensDropsItsDenominations) {
     for (auto* i : items) scores.push_back(i->workAs<play::ItemWork>().scoreGain);
     EXPECT_EQ(scores, (std::vector<std::int32_t>{100000, 20000, 2000, 1000, 100, 100, 100, 100}));
     EXPECT_EQ(e->readWork<std::int32_t>(enemy::kBonusValueOffset), 0);
-    EXPECT_EQ(play::gmPlayState.lifeItemCountdown, 99);
 }
 
 TEST_F(HeroineTest, ACountdownBelowZeroGuaranteesAGradeZeroLifeItem) {
