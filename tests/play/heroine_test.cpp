@@ -189,6 +189,31 @@ TEST_F(HeroineTest, AVolleyEveryFifthFrameNeverWithOptionHeld) {
     EXPECT_EQ(volleys, 2);
 }
 
+// The gauge drains by one before the volley is chosen.
+TEST_F(HeroineTest, VolleyKindFollowsTheSelectedMagicWhenItCouldBeCast) {
+    struct Case {
+        std::int32_t type;
+        std::int16_t gauge;
+        std::uint16_t load;
+        std::int16_t act;
+    };
+    const Case cases[] = {
+        {play::kWave, 511, 0, 265},    {play::kWave, 513, 0, 267},  {play::kWall, 6145, 0, 266},
+        {play::kWall, 6145, 181, 265}, {play::kStar, 4000, 0, 268}, {play::kEball, 8000, 0, 266},
+    };
+    for (const Case& c : cases) {
+        PlayTree tree;
+        task::sysTask* p = makePlayer(tree);
+        play::gmPlayState.magicTypes = {c.type, 0, 0};
+        play::gmPlayState.magicGauge = c.gauge;
+        play::gmPlayState.magicLoad = c.load;
+        frame(p, input::kBtnShot);
+        auto shots = objectsNamed(tree.main, "SHOT");
+        ASSERT_FALSE(shots.empty());
+        EXPECT_EQ(shots[0]->acts[0].actNumber, c.act) << c.type << " " << c.gauge;
+    }
+}
+
 TEST_F(HeroineTest, ClingingOptionRaisesShotDamage) {
     struct Case {
         std::int16_t gauge;
