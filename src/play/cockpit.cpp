@@ -1,28 +1,124 @@
-// PLACEHOLDER cockpit: folds scoreGain into the current stage's score (see cockpit.hpp).
+// The cockpit: score fold-in with the extends, and the score, life, magic and slot displays.
 #include "play/cockpit.hpp"
 
-#include "persist/stage_record.hpp"
+#include <algorithm>
+#include <array>
+
 #include "play/game_main.hpp"
 #include "play/play_state.hpp"
+#include "render/act.hpp"
+#include "render/draw_list.hpp"
+#include "render/media_sets.hpp"
 
 namespace play {
 
 namespace {
 
-void cockpitPlaceholder(task::sysTask*) {
-    PlayState& s = gmPlayState;
-    if (s.stageNo >= 0 && s.stageNo < kStageCount && s.scoreGain != 0) {
-        auto& score = s.stageScores[static_cast<std::size_t>(s.stageNo)];
-        score = static_cast<std::uint32_t>(score + static_cast<std::uint32_t>(s.scoreGain));
-        s.scoreGain = 0;
-    }
+constexpr std::array<std::uint32_t, 2> kExtendAt{1500000, 4000000};
+constexpr std::int32_t kLifeMaxCap = 49999;
+constexpr std::int32_t kExtendLife = 10000;
+constexpr std::array<std::uint8_t, 8> kPulse{0, 64, 128, 192, 255, 192, 128, 64};
+
+std::uint32_t totalScore() {
+    std::uint32_t sum = 0;
+    for (std::uint32_t v : gmPlayState.stageScores) sum += v;
+    return sum;
 }
+
+void queueCell(std::int32_t cell, float x, float y, float z, std::uint8_t opacity = 255,
+               std::array<std::uint8_t, 3> shade = {0, 0, 0}) {
+    render::drawCommand c = render::cellCommand(cell, z, x, y, 0);
+    c.opacity = opacity;
+    c.shadeR = shade[0];
+    c.shadeG = shade[1];
+    c.shadeB = shade[2];
+    render::queueDraw(c);
+}
+
+std::array<std::uint8_t, 3> pulse(std::int16_t counter) {
+    const std::uint8_t k = kPulse[static_cast<std::size_t>(counter & 7)];
+    return {0, k, k};
+}
+constexpr std::array<std::uint8_t, 3> kGreen{255, 0, 255};
 
 }  // namespace
 
+void foldScore() {
+    PlayState& s = gmPlayState;
+    const std::uint32_t before = totalScore();
+    if (s.stageNo >= 0 && s.stageNo < kStageCount) {
+        auto& score = s.stageScores[static_cast<std::size_t>(s.stageNo)];
+        const std::int64_t sum = static_cast<std::int64_t>(score) + s.scoreGain;
+        score = static_cast<std::uint32_t>(std::clamp<std::int64_t>(sum, 0, kScoreCap));
+    }
+    s.scoreGain = 0;
+    const std::uint32_t after = totalScore();
+    if (s.practiceRun) return;
+    bool extended = false;
+    for (std::uint32_t at : kExtendAt) {
+        if (before < at && at <= after) {
+            s.lifeMax = std::min(kLifeMaxCap, s.lifeMax + kExtendLife);
+            s.life = std::min(s.life + kExtendLife, s.lifeMax);
+            extended = true;
+        }
+    }
+    s.life = std::min(s.life, s.lifeMax);
+    if (extended) render::playSe(24);
+}
+
+void cockpitUpdate(task::sysTask* task) {
+    CockpitWork& w = *task->work<CockpitWork>();
+    if (w.slideIn < 0) w.slideIn = std::min(0.0f, w.slideIn + 2.0f);
+}
+
+void cockpitDraw(task::sysTask* task) {
+    CockpitWork& w = *task->work<CockpitWork>();
+    const PlayState& s = gmPlayState;
+    render::pushCamera(-55, -8);
+    foldScore();
+
+    // At equal depth the earlier command is drawn on top: the digits go before their frame.
+    std::uint32_t score = totalScore();
+    std::array<std::int32_t, 8> digits{};
+    for (int i = 7; i >= 0; --i) {
+        digits[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(score % 10);
+        score /= 10;
+    }
+    bool leading = true;
+    for (int i = 0; i < 8; ++i) {
+        const std::int32_t d = digits[static_cast<std::size_t>(i)];
+        if (leading && d == 0 && i < 7) continue;
+        leading = false;
+        queueCell(257 + d, 430.0f + 16.0f * static_cast<float>(i), -2, 0.05f);
+    }
+    queueCell(256, 364, -2, 0.05f);
+    queueCell(282, -32, -2, 0.051f);
+    if (s.lifeMax >= 29999) {
+        const float capX = s.lifeMax >= 49999 ? 112.0f : s.lifeMax >= 39999 ? 72.0f : 32.0f;
+        queueCell(283, capX, -2, 0.05f);
+    }
+    if (s.life > 0) {
+        const std::int32_t len = std::max(1, std::min(200, (s.life * 40 + 40) / 10000));
+        queueCell(720 + len, 9, -2, 0.052f, 255, s.life > 10000 ? kGreen : pulse(w.counterA));
+    }
+    queueCell(278, 64, 470 - w.slideIn, 0.05f);
+    queueCell(279, 64, 470 - w.slideIn, 0.05f);
+    if (s.magicGauge >= w.counterB)
+        w.counterB = s.magicGauge;
+    else
+        w.counterB = static_cast<std::int16_t>(std::max<std::int32_t>(s.magicGauge, w.counterB - 64));
+    queueCell(720 + std::max(1, w.counterB / 64), 112, 438 - w.slideIn, 0.052f, 192, {160, 160, 0});
+    queueCell(720 + std::max(1, s.magicGauge / 64), 112, 438 - w.slideIn, 0.051f, 255,
+              s.magicGauge > 14335 ? pulse(w.counterA) : kGreen);
+    if (s.magicSlot == 1) queueCell(281, 377, 421 - w.slideIn, 0.049f);
+    if (s.magicSlot == 2) queueCell(280, 377, 421 - w.slideIn, 0.049f);
+    w.counterA = static_cast<std::int16_t>(w.counterA + 1);
+    render::popCamera();
+}
+
 task::sysTask* createCockpit(task::sysTask* parent) {
-    task::sysTask* t = task::createTask(parent, kPriCockpit, task::kGroupNeverPaused, cockpitPlaceholder, nullptr,
-                                        "COCKPIT (placeholder)", sizeof(CockpitWork));
+    task::sysTask* t = task::createTask(parent, kPriCockpit, task::kGroupNeverPaused, cockpitUpdate, cockpitDraw,
+                                        "COCKPIT", sizeof(CockpitWork));
     if (t) *t->work<CockpitWork>() = CockpitWork{};
     return t;
 }

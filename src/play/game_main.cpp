@@ -222,6 +222,9 @@ void buildStage(task::sysTask* task) {
     createPlayer(task);
     s.enemyShotCount = s.playerShotCount = s.enemyCount = 0;
     s.calmTimer = 0;
+    // Magic still in flight when the last stage was torn down never gave its load back.
+    s.magicLoad = 0;
+    s.optionState = 0;
     s.playInput[0] = s.playInput[1] = s.playInput[2] = 0;
     task::createTask(task, kPriMakeInput, task::kGroupPlay, makePlayerInput, nullptr, "MAKE PLAYER INPUT", 0);
     task::createTask(task, kPriEventScript, task::kGroupPlay, stage::runEventScript, nullptr, "EVTSEQ", 0);

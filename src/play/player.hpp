@@ -1,18 +1,24 @@
-// The player object's entry points used by play.
-//
-// PLACEHOLDER: the player is not built yet. createPlayer makes a labelled stand-in that enters at the entry
-// point, moves with the held directions inside the player area (terrain is not pushed yet), takes damage from
-// the hit check, publishes her position, and falls after death; no shots, option or magic.
+// The heroine: one PLAYER object that enters from the left, flies, is carried and pushed by the scroll, fires,
+// casts, launches her option and falls when her life runs out.
 #pragma once
 
 #include "task/task.hpp"
 
 namespace play {
 
-// Creates PLAYER (priority 0x1000, group 3) under parent and publishes it in gmPlayState.
+// Creates PLAYER (priority 0x1000, group 3) under parent at playerX, playerY and publishes it in gmPlayState.
 task::sysTask* createPlayer(task::sysTask* parent);
+
+// Her states (update callbacks).
+void playerEnter(task::sysTask* task);
+void playerMain(task::sysTask* task);
+void playerFall(task::sysTask* task);
 // Stage clear: she flies out to the right, carried by the scroll and blinking.
 void playerLeave(task::sysTask* task);
+// The finale: she glides to the screen point (300, 200), launches the option and holds there.
+void playerRecentre(task::sysTask* task);
+void playerHold(task::sysTask* task);
+
 // Stage clear and the finale: invulnerable, passing through walls.
 void makePlayerInvulnerable();
 

@@ -99,6 +99,7 @@ std::uint32_t scriptedButtons(int frame) {
     std::uint32_t held = input::kBtnShot;
     held |= (frame / 40) % 2 ? input::kBtnUp : input::kBtnDown;
     if ((frame / 90) % 3 == 1) held |= input::kBtnRight;
+    if ((frame / 90) % 3 == 2) held |= input::kBtnLeft;
     return held;
 }
 

@@ -244,9 +244,9 @@ TEST_F(GameMainTest, StageBuildCreatesThePlayTasksInTheirOrderAndTearDownWritesT
                          {"MAKE PLAYER INPUT", 0x200, 3},
                          {"EVTSEQ", 0x700, 3},
                          {"SCROLL", 0x800, 3},
-                         {"PLAYER (placeholder)", 0x1000, 3},
+                         {"PLAYER", 0x1000, 3},
                          {"HIT CHECK", 0x6000, 3},
-                         {"COCKPIT (placeholder)", 0x7000, 0}};
+                         {"COCKPIT", 0x7000, 0}};
     ASSERT_EQ(main->children.size(), std::size(order));
     std::size_t i = 0;
     for (auto& child : main->children) {
