@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/log.hpp"
+#include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_update.hpp"
 #include "play/obj_work.hpp"
 #include "play/play_state.hpp"
@@ -14,12 +15,12 @@ namespace enemy {
 
 namespace {
 
-// type, life, score, death kind, attr, priority, z, act slot, act, muzzle x, muzzle y, drain rate (16.16)
+// type, life, score, death kind, attr, priority, z, act slot, act, muzzle x, muzzle y, drain rate (16.16), init
 constexpr EnemyTypeRow kTypeRows[] = {
     {0, 0, 0, 0, 0x00180000u, 0x0000, 0.0f, 0, 0, 0.0f, 0.0f, 0},
     {1, 10000, 1000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1064, 0.0f, 0.0f, 65536},
-    {2, 1000, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1042, 0.0f, 0.0f, 65536},
-    {3, 479, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1049, 0.0f, 0.0f, 65536},
+    {2, 1000, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1042, 0.0f, 0.0f, 65536, initSpinner},
+    {3, 479, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1049, 0.0f, 0.0f, 65536, initLeaper},
     {4, 20000, 300000, 2, 0x80980000u, 0x2000, 0.35f, 0, 1036, 0.0f, 0.0f, 65536},
     {5, 40000, 0, 2, 0x00380000u, 0x2001, 0.35f, 0, 1037, 0.0f, 0.0f, 65536},
     {6, 400, 1000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1053, 0.0f, 0.0f, 65536},
@@ -30,7 +31,7 @@ constexpr EnemyTypeRow kTypeRows[] = {
     {11, kLifeMax, 3000, 1, 0x00580000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 65536},
     {12, 1000, 5000, 1, 0x00180000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 65536},
     {13, 1200, 4000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1052, 0.0f, 0.0f, 65536},
-    {14, 400, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1053, 0.0f, 0.0f, 65536},
+    {14, 400, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1053, 0.0f, 0.0f, 65536, initHopper},
     {15, 24000, 500000, 3, 0x80980000u, 0x2000, 0.35f, 0, 1036, 0.0f, 0.0f, 65536},
     {16, 0, 0, 1, 0x00180000u, 0x2000, 0.35f, 0, 1038, 0.0f, 0.0f, 65536},
     {17, 0, 0, 1, 0x00000000u, 0x2000, 0.35f, 0, 1037, 0.0f, 0.0f, 65536},
