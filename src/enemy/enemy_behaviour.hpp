@@ -34,5 +34,6 @@ void goThink(EnemyRoutine routine, task::sysTask* task, play::gmObjTaskWork* o, 
 void initSpinner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 2
 void initLeaper(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);   // type 3
 void initHopper(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);   // type 14
+void initSerpent(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 4 and its segments
 
 }  // namespace enemy
