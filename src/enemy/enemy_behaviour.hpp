@@ -34,6 +34,9 @@ void goThink(EnemyRoutine routine, task::sysTask* task, play::gmObjTaskWork* o, 
 void initSpinner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 2
 void initLeaper(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);   // type 3
 void initHopper(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);   // type 14
+void initGroundTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 10
+void initWaveFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 13
+void initHillTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);    // type 19
 void initSerpent(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 4 and its segments
 
 }  // namespace enemy

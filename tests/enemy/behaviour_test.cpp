@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,7 +52,7 @@ Placed place(PlayTree& tree, std::int32_t type, float x, float y) {
 }
 
 TEST(Behaviour, BuiltTypesHaveBehaviours) {
-    for (std::int32_t type : {2, 3, 14}) EXPECT_TRUE(enemy::typeHasBehaviour(type)) << type;
+    for (std::int32_t type : {2, 3, 4, 10, 13, 14, 19}) EXPECT_TRUE(enemy::typeHasBehaviour(type)) << type;
 }
 
 TEST(Behaviour, SpinnerStopsSpinsAndFiresATurningRingThenLeaves) {
@@ -159,6 +160,57 @@ TEST(Behaviour, OnScreenHelpersWaitThenErase) {
     a.e->moveA = 20;
     for (int i = 0; i < 10; ++i) frame(tree);
     EXPECT_EQ(play::gmPlayState.enemyCount, 0);
+}
+
+TEST(Behaviour, GroundTurretsWaitUntilInsideThenFireAimedAndEraseOnceOut) {
+    struct Case {
+        std::int32_t type;
+        float outsideX;  // just outside its margins
+    };
+    for (const Case& c : {Case{10, 660}, Case{19, 675}}) {
+        PlayTree tree;
+        app::randSeed(9);
+        play::gmPlayState.playerX = 100;
+        play::gmPlayState.playerY = 240;
+        Placed t = place(tree, c.type, c.outsideX, 240);
+        for (int i = 0; i < 100; ++i) frame(tree);
+        EXPECT_EQ(play::gmPlayState.enemyCount, 1) << c.type;  // waiting outside, not erased
+        // The screen comes to it.
+        stage::scroll.scrollX = 100;
+        std::size_t shots = 0;
+        for (int i = 0; i < 400; ++i) {
+            frame(tree);
+            for (auto* s : newShots(tree)) {
+                ++shots;
+                EXPECT_NEAR(std::remainder(s->workAs<enemy::gmEneShotWork>().heading - kPi, 2 * kPi), 0, 0.1) << c.type;
+            }
+        }
+        EXPECT_GT(shots, 3u) << c.type;
+        EXPECT_LT(shots, 16u) << c.type;  // one in 25 frames at most, fewer by chance
+        EXPECT_FLOAT_EQ(t.o->x, c.outsideX);
+        stage::scroll.scrollX = 1000;
+        frame(tree);
+        EXPECT_EQ(play::gmPlayState.enemyCount, 0) << c.type;
+    }
+}
+
+TEST(Behaviour, WaveFlyerWeavesAndFiresInHalfMinuteBursts) {
+    PlayTree tree;
+    app::randSeed(4);
+    play::gmPlayState.playerX = 100;
+    play::gmPlayState.playerY = 240;
+    Placed w = place(tree, 13, 500, 240);
+    float lo = 1000, hi = -1000;
+    std::vector<int> fired;
+    for (int i = 0; i < 320; ++i) {
+        frame(tree);
+        lo = std::min(lo, w.o->y);
+        hi = std::max(hi, w.o->y);
+        if (!newShots(tree).empty()) fired.push_back((w.o->frame - 1) % 60);
+    }
+    EXPECT_GT(hi - lo, 60);  // amplitude 0.8 / 0.02 = 40 either side
+    ASSERT_FALSE(fired.empty());
+    for (int f : fired) EXPECT_LT(f, 30);
 }
 
 TEST(Behaviour, MotionRoutines) {
