@@ -51,9 +51,7 @@ void initGroundTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* 
     aimedTurret(task, o, e, -16, 60);
 }
 
-void initHillTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
-    aimedTurret(task, o, e, -32, 25);
-}
+void initHillTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) { aimedTurret(task, o, e, -32, 25); }
 
 void initWaveFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->scrollFixed = 1;

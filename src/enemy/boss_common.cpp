@@ -90,8 +90,8 @@ void drawBossLife(task::sysTask* task) {
 }
 
 task::sysTask* startSelfDestructWarning(task::sysTask* core) {
-    task::sysTask* t = play::createObjTask(core, 0x5900, task::kGroupPlay, warningUpdate, play::objDraw,
-                                           "JIBAKU COUNT DOWN");
+    task::sysTask* t =
+        play::createObjTask(core, 0x5900, task::kGroupPlay, warningUpdate, play::objDraw, "JIBAKU COUNT DOWN");
     if (!t) return nullptr;
     play::objOf(t)->hitKind = play::hkNone;
     return t;

@@ -31,12 +31,12 @@ void turnSpriteBack(play::gmObjTaskWork* o, float d);
 void goThink(EnemyRoutine routine, task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
 
 // Init routines of the built behaviours.
-void initSpinner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 2
-void initLeaper(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);   // type 3
-void initHopper(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);   // type 14
+void initSpinner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 2
+void initLeaper(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 3
+void initHopper(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 14
 void initGroundTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 10
 void initWaveFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 13
 void initHillTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);    // type 19
-void initSerpent(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 4 and its segments
+void initSerpent(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 4 and its segments
 
 }  // namespace enemy

@@ -219,6 +219,8 @@ task::sysTask* gmEnemyCreator::createEnemy(std::int32_t type, task::sysTask* par
     return t;
 }
 
-task::sysTask* createEnemy(std::int32_t type, task::sysTask* parent) { return gmEnemyCreator{}.createEnemy(type, parent); }
+task::sysTask* createEnemy(std::int32_t type, task::sysTask* parent) {
+    return gmEnemyCreator{}.createEnemy(type, parent);
+}
 
 }  // namespace enemy

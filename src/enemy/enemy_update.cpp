@@ -182,62 +182,62 @@ void finaleUpdate(task::sysTask* task) {
 
 void startDeath(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     switch (e->deathKind) {
-    case 2:
-        deathPhase(e) = 0;
-        blastCountdown(e) = 60 + static_cast<std::int32_t>(app::randNext() & 7);
-        o->frame = 0;
-        e->think = e->move = e->attack = 0;
-        task->update = crashUpdate;
-        break;
-    case 3:
-        deathPhase(e) = 0;
-        blastCountdown(e) = 60 + static_cast<std::int32_t>(app::randNext() & 7);
-        o->frame = 0;
-        e->think = e->move = e->attack = 0;
-        task->update = largeCrashUpdate;
-        break;
-    case 4:
-        e->think = routineId(wreckThink);
-        e->attack = 0;
-        wreckThink(task, o, e);
-        break;
-    case 5:
-        deathPhase(e) = 0;
-        blastCountdown(e) = 60 + static_cast<std::int32_t>(app::randNext() & 7);
-        o->frame = 0;
-        e->think = e->move = e->attack = 0;
-        task->update = bossWreckUpdate;
-        break;
-    case 7: {
-        o->frame = -180;
-        o->shade[0] = o->shade[1] = o->shade[2] = 0;
-        std::int32_t* words = reinterpret_cast<std::int32_t*>(e->param);
-        words[0] = 60;
-        words[1] = 60;
-        e->think = e->move = e->attack = 0;
-        deathPhase(e) = 0;
-        stage::hitCheck.eraseShots = 1;
-        render::fadeOutMusic(60);
-        task->update = finaleUpdate;
-        break;
-    }
-    case 9:
-        stage::eventSequencer.scriptHalted = 0;
-        [[fallthrough]];
-    case 8:
-        o->frame = 0;
-        e->moveB = 0;
-        e->think = e->move = e->attack = 0;
-        task->update = dropUpdate;
-        break;
-    default:
-        play::clearActs(o);
-        o->attr &= ~(play::kAttrScale | play::kAttrAngle | play::kAttrAlpha);
-        o->shade[0] = o->shade[1] = o->shade[2] = 0;
-        play::setAct(o, 0, kActExplosion);
-        o->frame = -18;
-        task->update = play::objVanish;
-        break;
+        case 2:
+            deathPhase(e) = 0;
+            blastCountdown(e) = 60 + static_cast<std::int32_t>(app::randNext() & 7);
+            o->frame = 0;
+            e->think = e->move = e->attack = 0;
+            task->update = crashUpdate;
+            break;
+        case 3:
+            deathPhase(e) = 0;
+            blastCountdown(e) = 60 + static_cast<std::int32_t>(app::randNext() & 7);
+            o->frame = 0;
+            e->think = e->move = e->attack = 0;
+            task->update = largeCrashUpdate;
+            break;
+        case 4:
+            e->think = routineId(wreckThink);
+            e->attack = 0;
+            wreckThink(task, o, e);
+            break;
+        case 5:
+            deathPhase(e) = 0;
+            blastCountdown(e) = 60 + static_cast<std::int32_t>(app::randNext() & 7);
+            o->frame = 0;
+            e->think = e->move = e->attack = 0;
+            task->update = bossWreckUpdate;
+            break;
+        case 7: {
+            o->frame = -180;
+            o->shade[0] = o->shade[1] = o->shade[2] = 0;
+            std::int32_t* words = reinterpret_cast<std::int32_t*>(e->param);
+            words[0] = 60;
+            words[1] = 60;
+            e->think = e->move = e->attack = 0;
+            deathPhase(e) = 0;
+            stage::hitCheck.eraseShots = 1;
+            render::fadeOutMusic(60);
+            task->update = finaleUpdate;
+            break;
+        }
+        case 9:
+            stage::eventSequencer.scriptHalted = 0;
+            [[fallthrough]];
+        case 8:
+            o->frame = 0;
+            e->moveB = 0;
+            e->think = e->move = e->attack = 0;
+            task->update = dropUpdate;
+            break;
+        default:
+            play::clearActs(o);
+            o->attr &= ~(play::kAttrScale | play::kAttrAngle | play::kAttrAlpha);
+            o->shade[0] = o->shade[1] = o->shade[2] = 0;
+            play::setAct(o, 0, kActExplosion);
+            o->frame = -18;
+            task->update = play::objVanish;
+            break;
     }
 }
 
@@ -245,8 +245,8 @@ void startDeath(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
 
 std::uint8_t damageShade(std::int32_t life, std::int32_t maxLife) {
     if (maxLife <= 0) return 0;
-    const std::int32_t d = std::max<std::int32_t>(0, static_cast<std::int32_t>(static_cast<std::uint32_t>(maxLife) -
-                                                                               2u * static_cast<std::uint32_t>(life)));
+    const std::int32_t d = std::max<std::int32_t>(
+        0, static_cast<std::int32_t>(static_cast<std::uint32_t>(maxLife) - 2u * static_cast<std::uint32_t>(life)));
     const std::uint32_t s = static_cast<std::uint32_t>(d) * 192u / static_cast<std::uint32_t>(maxLife);
     return static_cast<std::uint8_t>(std::min<std::uint32_t>(192u, s));
 }

@@ -57,12 +57,12 @@ inline constexpr std::uint16_t sfBursts = 0x40;
 inline constexpr std::uint16_t sfOffScreen = 0x80;
 
 struct gmEnemyWork {
-    std::uint32_t think;   // 0
-    std::uint32_t move;    // 4
-    std::uint32_t attack;  // 8
-    std::uint8_t param[32];  // 12: the behaviour's own block; stage events write here
-    float moveA;             // 44
-    float moveB;             // 48
+    std::uint32_t think;       // 0
+    std::uint32_t move;        // 4
+    std::uint32_t attack;      // 8
+    std::uint8_t param[32];    // 12: the behaviour's own block; stage events write here
+    float moveA;               // 44
+    float moveB;               // 48
     std::uint8_t scrollFixed;  // 52
     std::uint8_t pad53[3];
     std::uint16_t shotFlags;  // 56
@@ -76,11 +76,11 @@ struct gmEnemyWork {
     std::int16_t shotKind;       // 76
     std::uint8_t shotChance;     // 78
     std::uint8_t pad79;
-    float shotAngle;        // 80
-    float shotSnap;         // 84
-    float shotLimitBase;    // 88
-    float shotLimitWidth;   // 92
-    float shotAngleOffset;  // 96
+    float shotAngle;           // 80
+    float shotSnap;            // 84
+    float shotLimitBase;       // 88
+    float shotLimitWidth;      // 92
+    float shotAngleOffset;     // 96
     std::int16_t burstTimer;   // 100
     std::int16_t burstPeriod;  // 102
     std::int16_t burstPause;   // 104

@@ -1,19 +1,19 @@
 // Built behaviours placed alone on a bare play tree: each moves, fires and leaves as its type should.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "../play/play_fixture.hpp"
 #include "app/random.hpp"
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_create.hpp"
 #include "enemy/enemy_shot.hpp"
 #include "play/play_state.hpp"
 #include "stage/hit_check.hpp"
-#include "../play/play_fixture.hpp"
 
 namespace {
 
@@ -221,15 +221,16 @@ TEST(Behaviour, MotionRoutines) {
         float dx, dy;  // after 2 frames, scroll velocity (1, 0)
     };
     const Case cases[] = {
-        {enemy::moveStay, 0, 3, 4, 2, 0},     {enemy::moveStay, 1, 3, 4, 0, 0},
-        {enemy::moveX, 0, 3, 4, 8, 0},        {enemy::moveY, 1, 3, 4, 0, 8},
-        {enemy::moveXY, 1, 3, 4, 6, 8},       {enemy::movePolar, 1, 2, kPi / 2, 0, 4},
+        {enemy::moveStay, 0, 3, 4, 2, 0},      {enemy::moveStay, 1, 3, 4, 0, 0},
+        {enemy::moveX, 0, 3, 4, 8, 0},         {enemy::moveY, 1, 3, 4, 0, 8},
+        {enemy::moveXY, 1, 3, 4, 6, 8},        {enemy::movePolar, 1, 2, kPi / 2, 0, 4},
         {enemy::moveAttach, 0, 5, -5, 15, -5},  // parent at (10, 0)
     };
     for (const Case& c : cases) {
         PlayTree tree;
         stage::scroll.scrollVX = 1;
-        task::sysTask* parent = play_fixture::makeShaped(tree.main, play::hkNone, 10, 0, play_fixture::shapeInstance(false, {}, {}))->task;
+        task::sysTask* parent =
+            play_fixture::makeShaped(tree.main, play::hkNone, 10, 0, play_fixture::shapeInstance(false, {}, {}))->task;
         task::sysTask* t = enemy::createEnemy(1, parent);
         play::gmObjTaskWork* o = play::objOf(t);
         enemy::gmEnemyWork* e = enemy::enemyOf(o);

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <vector>
 
+#include "../play/play_fixture.hpp"
 #include "app/random.hpp"
 #include "enemy/enemy_create.hpp"
 #include "enemy/enemy_shot.hpp"
 #include "enemy/enemy_update.hpp"
 #include "play/play_state.hpp"
 #include "stage/hit_check.hpp"
-#include "../play/play_fixture.hpp"
 
 namespace {
 
@@ -327,16 +327,16 @@ TEST(EnemyShot, MovementKinds) {
     struct Case {
         std::int16_t kind;
         int frames;
-        bool alive;     // still a shot after the frames
-        float dx;       // x moved (heading 0), when alive
+        bool alive;  // still a shot after the frames
+        float dx;    // x moved (heading 0), when alive
     };
     const Case cases[] = {
-        {1, 3, true, 12},    // straight, 4 a frame
-        {5, 1, false, 0},    // none: gone at once
-        {0, 10, false, 0},   // sparkle: gone after 8 frames
-        {21, 2, false, 0},   // flash: one frame
-        {67, 3, true, 0.6f}, // accelerating by 0.1: 0.1 + 0.2 + 0.3
-        {6, 3, true, -15},   // beam: moves left at 5
+        {1, 3, true, 12},     // straight, 4 a frame
+        {5, 1, false, 0},     // none: gone at once
+        {0, 10, false, 0},    // sparkle: gone after 8 frames
+        {21, 2, false, 0},    // flash: one frame
+        {67, 3, true, 0.6f},  // accelerating by 0.1: 0.1 + 0.2 + 0.3
+        {6, 3, true, -15},    // beam: moves left at 5
     };
     for (const Case& c : cases) {
         PlayTree tree;

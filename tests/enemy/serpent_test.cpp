@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "../play/play_fixture.hpp"
 #include "app/random.hpp"
 #include "enemy/boss_common.hpp"
 #include "enemy/enemy_create.hpp"
@@ -11,7 +12,6 @@
 #include "enemy/enemy_update.hpp"
 #include "play/play_state.hpp"
 #include "stage/hit_check.hpp"
-#include "../play/play_fixture.hpp"
 
 namespace {
 
@@ -54,8 +54,8 @@ TEST_F(Serpent, TheHeadMakesItsChainAndGaugeAndTheBodyUnrollsBehindIt) {
     EXPECT_LT(o->y, 680);  // rising at 4 a frame
     const float y1 = segs[0]->y;
     for (int i = 0; i < 12; ++i) frame(tree);
-    EXPECT_LT(segs[0]->y, y1);          // the first link moves after the first tick
-    EXPECT_FLOAT_EQ(segs[6]->y, 680);   // the tail still waits at the entry point
+    EXPECT_LT(segs[0]->y, y1);         // the first link moves after the first tick
+    EXPECT_FLOAT_EQ(segs[6]->y, 680);  // the tail still waits at the entry point
     for (int i = 0; i < 70; ++i) frame(tree);
     EXPECT_LT(segs[6]->y, 680);
 }
