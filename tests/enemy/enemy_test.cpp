@@ -343,8 +343,9 @@ TEST(EnemyShot, MovementKinds) {
         enemy::gmEneShotCreator cr;
         play::gmObjTaskWork* s = cr.createShot(nullptr, c.kind, 300, 200, 0);
         ASSERT_NE(s, nullptr) << c.kind;
+        const task::TaskRef ref(s->task);  // the shot may be deleted: read it only through the reference
         runFrames(tree, c.frames);
-        const bool alive = s->task->update != play::objVanish && !s->task->isMarked();
+        const bool alive = ref.get() && !ref.get()->isMarked() && ref.get()->update != play::objVanish;
         EXPECT_EQ(alive, c.alive) << c.kind;
         if (c.alive) {
             EXPECT_NEAR(s->x - 300, c.dx, 1e-4) << c.kind;
