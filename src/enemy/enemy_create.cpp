@@ -1,48 +1,226 @@
-// PLACEHOLDER enemy creation: a bare enemy object that stands where the stage puts it, registers as striker
-// and target, and vanishes once its life falls below 0 or it leaves the screen. The enemy issue replaces it.
+// The 122 enemy types and createEnemy. Types whose behaviour is not written yet have an empty init: such an
+// enemy stands where it was put, takes hits and dies.
 #include "enemy/enemy_create.hpp"
 
+#include <array>
+#include <vector>
+
+#include "app/log.hpp"
+#include "enemy/enemy_behaviour.hpp"
+#include "enemy/enemy_update.hpp"
 #include "play/obj_work.hpp"
 #include "play/play_state.hpp"
-#include "stage/hit_check.hpp"
 
 namespace enemy {
 
 namespace {
 
-constexpr std::uint32_t kPlaceholderPriority = 0x2000;
-constexpr float kPlaceholderDepth = 0.35f;
-constexpr std::int32_t kPlaceholderLife = 100;
+// type, life, score, death kind, attr, priority, z, act slot, act, muzzle x, muzzle y, drain rate (16.16), init
+constexpr EnemyTypeRow kTypeRows[] = {
+    {0, 0, 0, 0, 0x00180000u, 0x0000, 0.0f, 0, 0, 0.0f, 0.0f, 0},
+    {1, 10000, 1000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1064, 0.0f, 0.0f, 65536},
+    {2, 1000, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1042, 0.0f, 0.0f, 65536, initSpinner},
+    {3, 479, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1049, 0.0f, 0.0f, 65536, initLeaper},
+    {4, 20000, 300000, 2, 0x80980000u, 0x2000, 0.35f, 0, 1036, 0.0f, 0.0f, 65536, initSerpent},
+    {5, 40000, 0, 2, 0x00380000u, 0x2001, 0.35f, 0, 1037, 0.0f, 0.0f, 65536},
+    {6, 400, 1000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1053, 0.0f, 0.0f, 65536},
+    {7, 12000, 80000, 1, 0x00180000u, 0x2000, 0.501f, 0, 0, 0.0f, -12.0f, 65536},
+    {8, 3000, 4000, 1, 0x00180000u, 0x2000, 0.5f, 0, 1057, 0.0f, 0.0f, 65536},
+    {9, 191, 1000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1042, 0.0f, 0.0f, 65536},
+    {10, 95, 600, 1, 0x00180000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 65536, initGroundTurret},
+    {11, kLifeMax, 3000, 1, 0x00580000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 65536},
+    {12, 1000, 5000, 1, 0x00180000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 65536},
+    {13, 1200, 4000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1052, 0.0f, 0.0f, 65536, initWaveFlyer},
+    {14, 400, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1053, 0.0f, 0.0f, 65536, initHopper},
+    {15, 24000, 500000, 3, 0x80980000u, 0x2000, 0.35f, 0, 1036, 0.0f, 0.0f, 65536},
+    {16, 0, 0, 1, 0x00180000u, 0x2000, 0.35f, 0, 1038, 0.0f, 0.0f, 65536},
+    {17, 0, 0, 1, 0x00000000u, 0x2000, 0.35f, 0, 1037, 0.0f, 0.0f, 65536},
+    {18, 4000, 5000, 1, 0x00180000u, 0x2000, 0.5f, 0, 1064, 0.0f, -40.0f, 65536},
+    {19, 400, 1000, 1, 0x00180000u, 0x2000, 0.5f, 0, 1066, 0.0f, -12.0f, 65536, initHillTurret},
+    {20, 400, 800, 1, 0x00180000u, 0x2000, 0.5f, 0, 1069, 0.0f, 0.0f, 65536},
+    {21, 239, 500, 1, 0x00180000u, 0x2000, 0.35099998f, 0, 1070, 0.0f, 0.0f, 65536},
+    {22, 6000, 5000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1073, 0.0f, 0.0f, 65536},
+    {23, 300, 3000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1074, 0.0f, 0.0f, 65536},
+    {24, 2000, 3000, 1, 0x00180000u, 0x2000, 0.501f, 0, 1068, 0.0f, 0.0f, 65536},
+    {25, 400, 800, 1, 0x00180000u, 0x2000, 0.5f, 0, 1069, 0.0f, 0.0f, 65536},
+    {26, 54000, 1000000, 5, 0x80980000u, 0x2000, 0.35f, 0, 1037, 0.0f, 0.0f, 65536},
+    {27, 40000, 0, 4, 0x04380000u, 0x2000, 0.35f, 0, 1041, 0.0f, 0.0f, 65536},
+    {28, 40000, 0, 4, 0x04380000u, 0x2000, 0.319f, 0, 1038, -10.0f, 0.0f, 65536},
+    {29, 40000, 0, 4, 0x04380000u, 0x2000, 0.318f, 0, 1042, 0.0f, 0.0f, 65536},
+    {30, 40000, 0, 4, 0x04380000u, 0x2000, 0.501f, 0, 1043, 0.0f, 0.0f, 65536},
+    {31, 40000, 0, 4, 0x00080000u, 0x2000, 0.317f, 0, 1060, 0.0f, 0.0f, 65536},
+    {32, 10000, 1500000, 5, 0x80980000u, 0x2000, 0.35f, 0, 1036, -84.0f, -43.0f, 65536},
+    {33, kLifeMax, 0, 1, 0x04780000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 262144},
+    {34, 2000, 3000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1053, 0.0f, 0.0f, 65536},
+    {35, 200, 3000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1054, 0.0f, 0.0f, 65536},
+    {36, 0, 0, 0, 0x00180000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 0},
+    {37, 200, 300, 1, 0x00180000u, 0x2000, 0.35f, 0, 1058, 0.0f, 0.0f, 65536},
+    {38, 1300, 5000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1049, 0.0f, 0.0f, 65536},
+    {39, 2000, 4000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1055, -40.0f, -10.0f, 65536},
+    {40, 4000, 4000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1057, -40.0f, -10.0f, 65536},
+    {41, 200, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1059, 0.0f, 0.0f, 65536},
+    {42, 200, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1036, 0.0f, 0.0f, 65536},
+    {43, 200, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1037, 0.0f, 0.0f, 65536},
+    {44, 200, 3000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1038, 32.0f, -32.0f, 65536},
+    {45, 0, 0, 0, 0x00180000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 0},
+    {46, 2000, 20000, 1, 0x00180000u, 0x2000, 0.317f, 0, 0, 0.0f, 0.0f, 65536},
+    {47, 0, 0, 1, 0x00180000u, 0x2000, 0.317f, 0, 0, 0.0f, 0.0f, 65536},
+    {48, 150, 700, 1, 0x00180000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 65536},
+    {49, 0, 0, 0, 0x00180000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 0},
+    {50, 2000, 1000, 1, 0x00580000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 65536},
+    {51, 1200, 4000, 1, 0x00180000u, 0x2000, 0.319f, 0, 0, 0.0f, 0.0f, 65536},
+    {52, 7000, 50000, 1, 0x80180000u, 0x2000, 0.35f, 0, 1070, 0.0f, 0.0f, 65536},
+    {53, 0, 0, 0, 0x00180000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 0},
+    {54, 0, 0, 1, 0x00580000u, 0x2000, 0.35f, 0, 1089, 0.0f, 0.0f, 65536},
+    {55, 0, 0, 1, 0x00580000u, 0x2000, 0.35f, 0, 1081, 0.0f, 0.0f, 65536},
+    {56, 0, 0, 1, 0x00580000u, 0x2000, 0.35f, 0, 1081, 0.0f, 0.0f, 65536},
+    {57, 40000, 2000000, 7, 0x00000000u, 0x2000, 0.5f, 0, 1091, -16.0f, 0.0f, 65536},
+    {58, 80000, 200000, 1, 0x0A5A0000u, 0x2020, 0.319f, 0, 1094, 0.0f, 0.0f, 65536},
+    {59, 10000, 0, 1, 0x00180000u, 0x2050, 0.501f, 0, 1096, 0.0f, 0.0f, 262144},
+    {60, 10000, 0, 1, 0x00180000u, 0x2050, 0.501f, 0, 1098, 0.0f, 0.0f, 262144},
+    {61, 10000, 0, 1, 0x00180000u, 0x2050, 0.501f, 0, 1100, 0.0f, 0.0f, 262144},
+    {62, 100, 2000, 1, 0x00180000u, 0x2050, 0.501f, 0, 1102, 0.0f, 0.0f, 65536},
+    {63, 47, 800, 1, 0x00180000u, 0x2000, 0.35f, 0, 1059, 0.0f, 0.0f, 65536},
+    {64, 240, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1058, 0.0f, 0.0f, 65536},
+    {65, 7000, 5000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1042, 0.0f, 0.0f, 65536},
+    {66, 1000, 3000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1046, -40.0f, 0.0f, 65536},
+    {67, 1000, 3000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1047, -40.0f, 0.0f, 65536},
+    {68, 1000, 3000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1048, -40.0f, 0.0f, 65536},
+    {69, 34000, 500000, 3, 0x80980000u, 0x2000, 0.35f, 0, 1036, 0.0f, 0.0f, 65536},
+    {70, 10000, 0, 1, 0x00180000u, 0x2000, 0.35f, 0, 1038, 0.0f, 0.0f, 65536},
+    {71, 0, 0, 1, 0x00000000u, 0x2000, 0.35f, 0, 1037, 0.0f, 0.0f, 65536},
+    {72, 200, 1000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1078, 0.0f, 0.0f, 65536},
+    {73, 200, 1000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1077, 0.0f, 0.0f, 65536},
+    {74, 150, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1080, 0.0f, 0.0f, 65536},
+    {75, 3000, 3000, 1, 0x00180000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 65536},
+    {76, 200, 300, 1, 0x00180000u, 0x2000, 0.472f, 0, 1089, 0.0f, 0.0f, 65536},
+    {77, 200, 300, 1, 0x00180000u, 0x2000, 0.452f, 0, 1090, 0.0f, 0.0f, 65536},
+    {78, 2200, 3000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1091, -20.0f, 10.0f, 65536},
+    {79, 150, 300, 1, 0x00180000u, 0x2000, 0.35f, 0, 1082, 0.0f, 0.0f, 65536},
+    {80, 7000, 50000, 1, 0x00180000u, 0x2000, 0.472f, 1, 1093, 0.0f, 0.0f, 65536},
+    {81, 8000, 50000, 1, 0x00180000u, 0x2000, 0.472f, 1, 1093, 0.0f, 0.0f, 65536},
+    {82, 6000, 50000, 1, 0x00180000u, 0x2000, 0.472f, 1, 1093, 0.0f, 0.0f, 65536},
+    {83, 0, 0, 0, 0x00180000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 0},
+    {84, 5000, 5000, 1, 0x00180000u, 0x2010, 0.35f, 0, 0, -20.0f, -10.0f, 65536},
+    {85, 5000, 30000, 1, 0x00580000u, 0x2000, 0.35f, 0, 1063, -20.0f, -10.0f, 16384},
+    {86, 5000, 2500, 1, 0x00580000u, 0x2010, 0.35f, 0, 1061, -20.0f, -10.0f, 16384},
+    {87, 5000, 2500, 1, 0x00580000u, 0x2010, 0.35f, 0, 1062, -26.0f, 0.0f, 16384},
+    {88, 1000, 10000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1062, 0.0f, 0.0f, 65536},
+    {89, 200, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1060, 0.0f, 0.0f, 65536},
+    {90, 64, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1061, 0.0f, 0.0f, 65536},
+    {91, 240, 4000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1063, -20.0f, 0.0f, 65536},
+    {92, 60, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1066, 0.0f, 0.0f, 131072},
+    {93, 60, 3000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1065, 0.0f, 0.0f, 131072},
+    {94, 1000, 4000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1064, 0.0f, 0.0f, 262144},
+    {95, 0, 0, 0, 0x00180000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 0},
+    {96, 1300, 5000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1050, 0.0f, 0.0f, 65536},
+    {97, 1300, 5000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1051, 0.0f, 0.0f, 65536},
+    {98, 1300, 5000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1052, 0.0f, 0.0f, 65536},
+    {99, 400, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1054, 0.0f, -36.0f, 65536},
+    {100, 5000, 30000, 8, 0x00580000u, 0x2000, 0.35f, 0, 1063, -20.0f, -10.0f, 65536},
+    {101, 127, 1000, 1, 0x00180000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 65536},
+    {102, 127, 3000, 1, 0x00180000u, 0x2000, 0.501f, 0, 1097, 0.0f, -30.0f, 65536},
+    {103, 0, 0, 1, 0x00180000u, 0x2000, 0.0f, 0, 0, 0.0f, 0.0f, 65536},
+    {104, 127, 3000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1100, 0.0f, 0.0f, 65536},
+    {105, 1400, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1091, 0.0f, 0.0f, 65536},
+    {106, 2000, 10000, 1, 0x00180000u, 0x2000, 0.452f, 0, 0, -100.0f, -16.0f, 65536},
+    {107, 100, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1107, 0.0f, 0.0f, 65536},
+    {108, 400, 3000, 1, 0x00180000u, 0x2000, 0.452f, 0, 0, 0.0f, 0.0f, 65536},
+    {109, 400, 3000, 1, 0x00180000u, 0x2000, 0.452f, 0, 0, 0.0f, 0.0f, 65536},
+    {110, 0, 0, 0, 0x00180000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 0},
+    {111, 100, 4000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1107, 0.0f, 0.0f, 65536},
+    {112, 5000, 30000, 9, 0x00580000u, 0x2000, 0.35f, 0, 1063, -20.0f, -10.0f, 65536},
+    {113, 5000, 0, 1, 0x00580000u, 0x2000, 0.35f, 0, 1066, 0.0f, 0.0f, 65536},
+    {114, 10000, 0, 1, 0x00180000u, 0x2000, 0.0f, 0, 0, 0.0f, 0.0f, 65536},
+    {115, 10000, 10000, 1, 0x00180000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 65536},
+    {116, 0, 0, 1, 0x00580000u, 0x2000, 0.35f, 0, 1063, 0.0f, 0.0f, 65536},
+    {117, 1000, 5000, 1, 0x00180000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 65536},
+    {118, 320, 4000, 1, 0x00180000u, 0x2000, 0.452f, 0, 1113, 10.0f, -10.0f, 65536},
+    {119, 100, 2000, 1, 0x00180000u, 0x2000, 0.35f, 0, 1107, 0.0f, 0.0f, 65536},
+    {120, 0, 0, 0, 0x00180000u, 0x2000, 0.35f, 0, 0, 0.0f, 0.0f, 0},
+    {121, 2000, 5000, 1, 0x00180000u, 0x2000, 0.452f, 0, 0, 0.0f, 0.0f, 131072},
+};
+static_assert(std::size(kTypeRows) == kEnemyTypeCount);
 
-void placeholderEnemyUpdate(task::sysTask* task) {
-    play::gmObjTaskWork* o = play::objOf(task);
-    if (o->life < 0 || !play::isOnScreen(o->x, o->y, -200, -200)) {
-        play::gmPlayState.enemyCount = static_cast<std::int16_t>(play::gmPlayState.enemyCount - 1);
-        o->hitKind = play::hkNone;
-        task::killTask(task);
-        return;
-    }
-    if (o->attr & eaStriker) stage::registerStriker(o);
-    if (o->attr & eaTarget) stage::registerTarget(o);
-    play::objStep(o);
+constexpr bool rowsInOrder() {
+    for (std::int32_t i = 0; i < kEnemyTypeCount; ++i)
+        if (kTypeRows[i].type != i) return false;
+    return true;
+}
+static_assert(rowsInOrder());
+
+std::vector<EnemyRoutine>& routineTable() {
+    static std::vector<EnemyRoutine> table;
+    return table;
 }
 
 }  // namespace
 
-task::sysTask* createEnemy(std::int32_t type, task::sysTask* parent) {
+std::uint32_t routineId(EnemyRoutine routine) {
+    if (!routine) return 0;
+    std::vector<EnemyRoutine>& table = routineTable();
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i] == routine) return static_cast<std::uint32_t>(i + 1);
+    table.push_back(routine);
+    return static_cast<std::uint32_t>(table.size());
+}
+
+EnemyRoutine routineAt(std::uint32_t id) {
+    const std::vector<EnemyRoutine>& table = routineTable();
+    if (id == 0 || id > table.size()) return nullptr;
+    return table[id - 1];
+}
+
+const EnemyTypeRow* gmEnemyData::row(std::int32_t type) const {
     if (type < 0 || type >= kEnemyTypeCount) return nullptr;
-    task::sysTask* t = play::createObjTask(parent, kPlaceholderPriority, task::kGroupPlay, placeholderEnemyUpdate,
-                                           play::objDraw, "ENEMY (placeholder)");
+    return &kTypeRows[type];
+}
+
+bool typeHasBehaviour(std::int32_t type) {
+    const EnemyTypeRow* r = gmEnemyData{}.row(type);
+    return r && r->init;
+}
+
+task::sysTask* gmEnemyCreator::createEnemy(std::int32_t type, task::sysTask* parent) {
+    const EnemyTypeRow* r = gmEnemyData{}.row(type);
+    if (!r) {
+        app::appLog("enemy: no type %d; nothing is made", static_cast<int>(type));
+        return nullptr;
+    }
+    if (!parent) return nullptr;
+    const bool counted = !(r->attr & eaBoss);
+    if (counted && play::gmPlayState.enemyCount >= kEnemyCap) return nullptr;
+    task::sysTask* t = play::createObjTask(parent, static_cast<std::uint32_t>(r->priority), task::kGroupPlay,
+                                           enemyUpdate, play::objDraw, "ENEMY");
     if (!t) return nullptr;
+    if (counted) play::gmPlayState.enemyCount = static_cast<std::int16_t>(play::gmPlayState.enemyCount + 1);
     play::gmObjTaskWork* o = play::objOf(t);
     o->hitKind = play::hkEnemy;
-    o->attr = eaStriker | eaTarget;
-    o->z = kPlaceholderDepth;
-    o->life = kPlaceholderLife;
     play::workResize(o, kEnemyWorkBytes);
-    o->writeWork<float>(kReservedOneOffset, 1.0f);
-    play::gmPlayState.enemyCount = static_cast<std::int16_t>(play::gmPlayState.enemyCount + 1);
+    gmEnemyWork* e = enemyOf(o);
+    e->state = 0;
+    e->think = routineId(r->init);
+    e->move = 0;
+    e->attack = 0;
+    e->scrollFixed = 1;
+    e->maxLife = r->life;
+    e->scoreValue = r->score;
+    e->bonusValue = 0;
+    e->reserved = 1.0f;
+    e->drainRate = r->drainRate;
+    e->deathKind = r->deathKind;
+    e->shotOffsetX = r->shotOffsetX;
+    e->shotOffsetY = r->shotOffsetY;
+    e->shotAngleOffset = 0;
+    o->attr |= r->attr;
+    if (r->act != 0) play::setAct(o, r->actSlot, r->act);
+    o->z = r->z;
+    o->life = r->life;
     return t;
+}
+
+task::sysTask* createEnemy(std::int32_t type, task::sysTask* parent) {
+    return gmEnemyCreator{}.createEnemy(type, parent);
 }
 
 }  // namespace enemy

@@ -1,40 +1,51 @@
-// Enemy creation and the byte layout of the enemy record that stage data writes into.
-//
-// PLACEHOLDER: createEnemy here makes a bare enemy object (record sized and laid out, type's table row not
-// applied, no behaviour) so that stage scripts run until the enemy type table is built.
+// The enemy type table and the creation of enemies under the live-enemy cap.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
+#include "enemy/enemy_work.hpp"
 #include "task/task.hpp"
 
 namespace enemy {
 
-// The enemy record (the object's work block): 136 bytes whose layout stage events rely on.
-inline constexpr std::size_t kEnemyWorkBytes = 136;
-inline constexpr std::size_t kParamOffset = 12;   // stage events copy their parameter bytes from here on
-inline constexpr std::size_t kStateOffset = 108;  // 16-bit state bits
-inline constexpr std::size_t kBonusValueOffset = 120;
-inline constexpr std::size_t kReservedOneOffset = 124;  // float 1.0 at creation
-inline constexpr std::size_t kDropBonusOffset = 134;
-
-// State bits.
-inline constexpr std::uint16_t kStateHeld = 0x1;
-inline constexpr std::uint16_t kStateErase = 0x2;
-inline constexpr std::uint16_t kStateWasHeld = 0x4;
-
-// Enemy attribute bits in the object's attr word.
-inline constexpr std::uint32_t eaBreaksMagic = 0x20000;
-inline constexpr std::uint32_t eaNoCling = 0x40000;
-inline constexpr std::uint32_t eaStriker = 0x80000;
-inline constexpr std::uint32_t eaTarget = 0x100000;
-inline constexpr std::uint32_t eaClingAlt = 0x2000000;
-inline constexpr std::uint32_t eaBlocker = 0x40000000;
+struct EnemyTypeRow {
+    std::int32_t type;  // the row's own number, checked against its place
+    std::int32_t life;
+    std::int32_t score;
+    std::uint8_t deathKind;
+    std::uint32_t attr;
+    std::int32_t priority;
+    float z;
+    std::uint8_t actSlot;
+    std::uint16_t act;  // 0 = none
+    float shotOffsetX, shotOffsetY;
+    std::int32_t drainRate;  // 16.16
+    EnemyRoutine init = nullptr;
+};
 
 inline constexpr std::int32_t kEnemyTypeCount = 122;
+inline constexpr std::int16_t kEnemyCap = 100;
 
-// Creates an enemy of type under parent; nullptr for an unknown type or when it cannot be made.
+// Stateless accessor of the type table used during creation.
+class gmEnemyData {
+public:
+    // The row of type; nullptr for a number outside the table.
+    [[nodiscard]] const EnemyTypeRow* row(std::int32_t type) const;
+};
+
+// Makes enemies; holds no state, callers make one on the stack around their calls.
+class gmEnemyCreator {
+public:
+    // Creates an enemy of type under parent (the game-main task, or a boss for its parts). None for an unknown
+    // type, a missing parent, or when 100 counted enemies live (bosses are never counted). The type's behaviour
+    // starts in the enemy's first update, so the caller places it and fills its record first.
+    task::sysTask* createEnemy(std::int32_t type, task::sysTask* parent);
+};
+
+// Shorthand for gmEnemyCreator{}.createEnemy.
 task::sysTask* createEnemy(std::int32_t type, task::sysTask* parent);
+
+// True when the type's row names a behaviour routine.
+[[nodiscard]] bool typeHasBehaviour(std::int32_t type);
 
 }  // namespace enemy

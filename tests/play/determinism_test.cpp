@@ -70,7 +70,7 @@ void gunnery(task::sysTask*) {
             o->acts[2].instances.push_back(play_fixture::shapeInstance(false, {}, {-6, -4, 12, 8}));
         }
         if (o->hitKind != play::hkEnemy) continue;
-        if (o->acts.empty()) {
+        if (o->acts.empty() || o->acts[0].instances.empty()) {
             o->acts.resize(1);
             o->acts[0].instances.push_back(play_fixture::shapeInstance(false, {-10, -10, 20, 20}, {-10, -10, 20, 20}));
         }
@@ -88,8 +88,9 @@ Script stageScript() {
     Script s;
     s.playerAt(100, 240).scrollVel(1, 0).wait(30);
     const auto loop = static_cast<std::int32_t>(s.size());
+    // Type 16: a body and no behaviour, dead at the first hit; type 1: a body of 10000 life.
     for (std::int16_t i = 0; i < 4; ++i)
-        s.enemy(10, 0, 0, static_cast<std::int16_t>(520 + 30 * i), static_cast<std::int16_t>(100 + 90 * i), {});
+        s.enemy(10, i % 2 ? 16 : 1, 0, static_cast<std::int16_t>(520 + 30 * i), static_cast<std::int16_t>(100 + 90 * i), {});
     s.wait(100).rec(18).wait(140).setFrame(30);
     s.jump(loop - static_cast<std::int32_t>(s.size()));
     return s;

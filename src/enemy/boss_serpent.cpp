@@ -1,0 +1,226 @@
+// The serpent (type 4, segments type 5): a head with a chain of seven segments that unrolls behind it from an
+// entry point and follows its path, the head turning toward the player, the segments firing across their
+// heading and the tail backwards. On its second pass it counts down to blowing itself up.
+#include <cmath>
+#include <cstring>
+
+#include "app/random.hpp"
+#include "enemy/boss_common.hpp"
+#include "enemy/enemy_behaviour.hpp"
+#include "enemy/enemy_create.hpp"
+#include "enemy/enemy_shot.hpp"
+#include "enemy/enemy_update.hpp"
+#include "play/play_state.hpp"
+#include "stage/scroll.hpp"
+
+namespace enemy {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kSegments = 7;
+constexpr float kHeadSpeed = 4;
+constexpr float kTurnRate = 0.02f;
+constexpr std::int32_t kSelfDestructFrames = 300;
+
+// Head param: byte 0 the pass, byte 1 the phase, byte 2 the tick counter, byte 3 diving (0 no, 1 turning,
+// 2 straight), int 4 the turn-decision countdown, int 8 the self-destruct counter, float 12 the turn chosen
+// since the last tick, float 16 its own turn rate, byte 20 whether this pass chose yet.
+// Segment param: byte 0 its number 1..7, float 16 its turn rate.
+template <typename T>
+T get(const gmEnemyWork* e, std::size_t at) {
+    T v;
+    std::memcpy(&v, e->param + at, sizeof v);
+    return v;
+}
+template <typename T>
+void set(gmEnemyWork* e, std::size_t at, T v) {
+    std::memcpy(e->param + at, &v, sizeof v);
+}
+
+struct Link {
+    play::gmObjTaskWork* o;
+    gmEnemyWork* e;
+};
+
+// Segment k of the head's chain (1..7), nullptr when it was never made; children are read from the tree.
+Link segment(task::sysTask* head, int k) {
+    for (auto& c : head->children) {
+        if (c->isMarked() || c->update != enemyUpdate) continue;
+        play::gmObjTaskWork* o = play::objOf(c.get());
+        gmEnemyWork* e = enemyOf(o);
+        if (e && e->param[0] == k) return {o, e};
+    }
+    return {nullptr, nullptr};
+}
+
+void steer(play::gmObjTaskWork* o, gmEnemyWork* e) {
+    e->moveB = app::wrapAngle(e->moveB + get<float>(e, 16));
+    o->attr |= play::kAttrAngle;
+    o->angle = -e->moveB;
+}
+
+void segmentThink(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
+    forwardDamage(task, true);
+    steer(o, e);
+    if (e->param[0] == kSegments) {  // the tail fires backwards within a quarter turn
+        if (e->shotTimer == 0) e->shotAngle = e->moveB + kPi + app::randFloat(-kPi / 4, kPi / 4);
+    } else {
+        e->shotAngle = e->moveB;
+    }
+}
+
+void armSegment(play::gmObjTaskWork* o, gmEnemyWork* e) {
+    e->shotAngleOffset = 0;
+    e->shotChance = 0;
+    if (e->param[0] == kSegments) {
+        e->shotKind = 4;
+        e->shotCount = 1;
+        e->shotFlags = 0;
+        e->shotInterval = 12;
+        e->shotTimer = 15;
+    } else {
+        e->shotKind = 8;
+        e->shotCount = 2;
+        e->shotSpread = kPi;
+        e->shotFlags = sfFan;
+        e->shotInterval = 0x8000 | 144;  // random in [0, 144)
+        e->shotTimer = 15;
+    }
+    e->attack = routineId(fireVolley);
+    (void)o;
+}
+
+void headPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
+
+void startPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
+    e->param[0] = static_cast<std::uint8_t>(e->param[0] + 1);
+    e->param[1] = 1;
+    e->param[2] = 0;
+    e->param[3] = 0;
+    e->param[20] = 0;
+    set<std::int32_t>(e, 4, 120);
+    set<float>(e, 12, 0.0f);
+    set<float>(e, 16, 0.0f);
+    const bool first = e->param[0] == 1;
+    const float x = stage::scroll.scrollX + (first ? 500.0f : 840.0f);
+    const float y = stage::scroll.scrollY + (first ? 680.0f : 240.0f);
+    const float heading = first ? -kPi / 2 : kPi;
+    o->x = x;
+    o->y = y;
+    e->moveA = kHeadSpeed;
+    e->moveB = heading;
+    e->move = routineId(movePolar);
+    o->frame = 0;
+    e->shotKind = 41;
+    e->shotCount = 11;
+    e->shotSpread = 0.20943952f;
+    e->shotFlags = sfFan;
+    e->shotInterval = 45;
+    e->shotTimer = 45;
+    e->shotChance = 0;
+    e->attack = routineId(fireVolley);
+    for (int k = 1; k <= kSegments; ++k) {
+        Link s = segment(task, k);
+        if (!s.o) continue;
+        s.o->x = x;
+        s.o->y = y;
+        s.e->moveA = 0;
+        s.e->moveB = heading;
+        s.e->move = routineId(movePolar);
+        set<float>(s.e, 16, 0.0f);
+        armSegment(s.o, s.e);
+    }
+    if (e->param[0] == 2) {
+        startSelfDestructWarning(task);
+        set<std::int32_t>(e, 8, kSelfDestructFrames);
+    }
+    e->think = routineId(headPass);
+}
+
+void headPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
+    // Every 10 frames speed and turn move one link down the chain.
+    if (++e->param[2] >= 10) {
+        e->param[2] = 0;
+        for (int k = kSegments; k >= 1; --k) {
+            Link s = segment(task, k);
+            if (!s.o) continue;
+            if (k == 1) {
+                s.e->moveA = e->moveA;
+                set<float>(s.e, 16, get<float>(e, 16));
+            } else if (Link p = segment(task, k - 1); p.o) {
+                s.e->moveA = p.e->moveA;
+                set<float>(s.e, 16, get<float>(p.e, 16));
+            }
+        }
+        set<float>(e, 16, get<float>(e, 12));
+    }
+    if (o->frame > 1000) {
+        if (e->param[3] == 0) e->param[3] = 1;
+        if (e->param[3] == 1) {
+            const float turn = o->x - stage::scroll.scrollX > 320 ? -kTurnRate : kTurnRate;
+            set<float>(e, 12, turn);
+            set<float>(e, 16, turn);
+            if (std::fabs(app::wrapAngle(e->moveB - kPi / 2)) <= kTurnRate) {
+                e->moveB = kPi / 2;
+                set<float>(e, 12, 0.0f);
+                set<float>(e, 16, 0.0f);
+                e->param[3] = 2;
+            }
+        }
+    } else if (o->frame >= 120) {
+        std::int32_t countdown = get<std::int32_t>(e, 4) - 1;
+        if (countdown <= 0 || o->frame == 120) {
+            countdown = 31;
+            float turn = 0;
+            const float d = app::wrapAngle(
+                std::atan2(play::gmPlayState.playerY - o->y, play::gmPlayState.playerX - o->x) - e->moveB);
+            if (std::fabs(d) > kPi / 4) turn = d > 0 ? kTurnRate : -kTurnRate;
+            if (e->param[0] > 1 && e->param[20] == 0) turn = 0;
+            e->param[20] = 1;
+            set<float>(e, 12, turn);
+        }
+        set<std::int32_t>(e, 4, countdown);
+    }
+    steer(o, e);
+    e->shotAngle = e->moveB;
+    e->shotOffsetX = 60 * std::cos(e->moveB);
+    e->shotOffsetY = 60 * std::sin(e->moveB);
+    if (e->param[0] == 2) {
+        const std::int32_t left = get<std::int32_t>(e, 8) - 1;
+        set<std::int32_t>(e, 8, left);
+        if (left < 0) {
+            selfDestruct(o);
+            return;
+        }
+    }
+    // Down past the bottom of the stage: the next pass comes in from the right.
+    if (o->y - stage::scroll.scrollY > 1280) startPass(task, o, e);
+}
+
+}  // namespace
+
+void initSerpent(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
+    e->scrollFixed = 0;
+    for (int k = 1; k <= kSegments; ++k) {
+        task::sysTask* t = createEnemy(5, task);
+        if (!t) break;  // the chain ends at the last segment made
+        play::gmObjTaskWork* so = play::objOf(t);
+        gmEnemyWork* se = enemyOf(so);
+        se->param[0] = static_cast<std::uint8_t>(k);
+        se->scrollFixed = 0;
+        se->think = routineId(segmentThink);
+        so->x = o->x;
+        so->y = o->y;
+        if (k == kSegments) {
+            play::clearActs(so);
+            play::setAct(so, 0, 1038);
+            so->z -= 0.0001f;
+        }
+    }
+    createBossLife(task);
+    e->param[0] = 0;
+    startPass(task, o, e);
+}
+
+}  // namespace enemy

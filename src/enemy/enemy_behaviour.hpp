@@ -1,0 +1,42 @@
+// The shared parts of enemy behaviours: motion routines, the on-screen helpers, aiming with jitter, sprite
+// turning, and the init routines of the types whose behaviour is built.
+#pragma once
+
+#include <cstdint>
+
+#include "enemy/enemy_work.hpp"
+
+namespace enemy {
+
+// Motion routines (stored in move). Carried: the scroll velocity is added unless scrollFixed is 1.
+void moveStay(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
+void moveX(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
+void moveY(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
+void moveXY(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
+void movePolar(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
+// x, y = the parent's position + (moveA, moveB); never carried. Stays put when the parent is no object.
+void moveAttach(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
+
+// think routines: wait until inside the margins held in param (16-bit x at 0, y at 2), then erase once
+// outside them again.
+void waitOnScreen(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
+void eraseOffScreen(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
+
+// shotAngle = wrap(angle toward the player from the muzzle + a jitter drawn from [-w, w)).
+void aimWithJitter(play::gmObjTaskWork* o, gmEnemyWork* e, float w);
+void turnSprite(play::gmObjTaskWork* o, float d);
+void turnSpriteBack(play::gmObjTaskWork* o, float d);
+
+// Stores routine as think and runs it at once.
+void goThink(EnemyRoutine routine, task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
+
+// Init routines of the built behaviours.
+void initSpinner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 2
+void initLeaper(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 3
+void initHopper(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 14
+void initGroundTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 10
+void initWaveFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 13
+void initHillTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);    // type 19
+void initSerpent(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 4 and its segments
+
+}  // namespace enemy

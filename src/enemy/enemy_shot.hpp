@@ -1,0 +1,68 @@
+// Enemy shots: the kinds table, the shot creator with its conversion of a held enemy's shots into score
+// sparkles, the movement kinds, and the volleys the emitter in the enemy record fires.
+#pragma once
+
+#include <cstdint>
+
+#include "enemy/enemy_work.hpp"
+#include "play/obj_work.hpp"
+#include "task/task.hpp"
+
+namespace enemy {
+
+struct ShotKindRow {
+    std::uint16_t act;
+    std::uint8_t movement;
+    std::uint16_t value;  // worth when converted
+    float speedMin;       // 0: fixed speed; accelerating kinds: acceleration per frame
+    float speed;          // accelerating kinds: top speed
+    std::uint8_t scrollFixed;
+    float z;
+    std::int16_t sound;  // -1 none
+};
+
+inline constexpr std::int32_t kShotKindCount = 77;
+inline constexpr std::int16_t kShotCap = 256;
+inline constexpr std::int16_t kSparkleKind = 0;
+inline constexpr std::int16_t kFloorSparkleKind = 34;
+
+// The shot object's 32-byte work block. The firing enemy is kept in the object's link (it never dangles).
+struct gmEneShotWork {
+    float vx, vy;
+    float speed;
+    float heading;
+    std::uint8_t scrollFixed;
+    std::uint8_t pad[3];
+    std::int32_t timer;  // splitter countdown
+    float paramA, paramB;
+};
+static_assert(sizeof(gmEneShotWork) == 32);
+
+// Stateless accessor of the shot kinds.
+class gmEneShotData {
+public:
+    [[nodiscard]] const ShotKindRow* row(std::int32_t kind) const;
+};
+
+// Made on the stack for one volley; value gathers the worth of the shots it converted.
+class gmEneShotCreator {
+public:
+    std::int32_t value = 0;
+    // Makes a shot of kind at world (x, y); owner may be none. Returns the shot's object, or nullptr when the
+    // position is off screen (unless the owner fires off screen), the kind is unknown or 256 shots live.
+    play::gmObjTaskWork* createShot(task::sysTask* owner, std::int32_t kind, float x, float y, float heading);
+};
+
+// Attack routines.
+void fireVolley(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
+void fireTwinVolley(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
+void firePairVolley(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
+void fireSwingVolley(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
+void fireRadialBurst(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
+
+// Snaps a to multiples of step, truncating toward zero.
+[[nodiscard]] float snapAngle(float a, float step);
+// Keeps g inside the arc [base, base + width): outside it goes to the nearer end.
+[[nodiscard]] float clampToArc(float g, float base, float width);
+
+}  // namespace enemy
