@@ -168,7 +168,7 @@ void menuDraw(task::sysTask* task) {
         m->cursorY = target;
     }
     const float markY = m->cursorY + 500.0f - b;
-    queueCell(kCursorBarCell, kPanelX, markY, 0.35f, 160);
+    queueCell(kCursorBarCell, kPanelX, markY, 0.35f);
     const float swing = 90.0f * std::cos(m->sparklePhase);
     queueSparkle(kMenuCentreX + swing, markY, 0.25f, 255);
     queueSparkle(kMenuCentreX - swing, markY, 0.35f, 192);
