@@ -14,7 +14,7 @@ void nextStageEnter();
 }  // namespace scene
 
 namespace screens {
-// Front-end scenes not built yet (screens/unbuilt_scenes.cpp): they do nothing, so the screen stays black.
+// The front-end scenes (screens/); those not built yet hand straight on to a successor or do nothing.
 void logoEnter();
 void logoUpdate();
 void logoLeave();

@@ -78,7 +78,15 @@ protected:
         ASSERT_TRUE(kit::openWindow("play", mode));
         ASSERT_TRUE(kit::makeFolder("save") && kit::makeFolder("save/temp"));
         scene::resetSceneManager();
-        scene::installSceneTable();
+        // The replay screens are not built yet and hand a run straight on; held here, they show where play
+        // leads first.
+        static const auto table = [] {
+            auto rows = scene::sceneTable;
+            rows[scene::REPLAY_SAVE].enter = nullptr;
+            rows[scene::REPLAY_MENU].enter = nullptr;
+            return rows;
+        }();
+        scene::installSceneTable(table.data(), scene::kSceneCount);
         input::padInput = {};
         stage::screenFade = {};
     }

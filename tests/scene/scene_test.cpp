@@ -235,7 +235,15 @@ TEST_F(SceneTableTest, NextStageAfterTheLastStageRoutesByPlayMode) {
     for (const RouteCase& c : cases) {
         SCOPED_TRACE(c.playMode);
         scene::resetSceneManager();
-        scene::installSceneTable();
+        // The ending and replay menu are not built yet and hand a run straight on; held here, they show where
+        // the run goes first.
+        static const auto table = [] {
+            auto rows = scene::sceneTable;
+            rows[scene::ENDING].enter = nullptr;
+            rows[scene::REPLAY_MENU].enter = nullptr;
+            return rows;
+        }();
+        scene::installSceneTable(table.data(), scene::kSceneCount);
         // Entered straight, not by leaving GAME MAIN, whose leave handler redirects practice and replays.
         placeIn(scene::STAGE_INIT);
         play::gmPlayState.stageNo = 4;

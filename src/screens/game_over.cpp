@@ -1,0 +1,152 @@
+// GAME OVER: after a run ends inside a stage, CONTINUE (the same stage again, score reset) or GIVE UP; after
+// giving up or after the last stage, the farewell picture until YES returns to the menu.
+#include <algorithm>
+#include <string_view>
+
+#include "input/game_input.hpp"
+#include "play/obj_work.hpp"
+#include "play/play_state.hpp"
+#include "render/media_sets.hpp"
+#include "scene/scene.hpp"
+#include "scene/scene_handlers.hpp"
+#include "screens/game_over_screen.hpp"
+#include "screens/screen_common.hpp"
+
+namespace screens {
+
+namespace {
+task::sysTask_p gameOverRoot;
+
+constexpr std::int32_t kFarewellAct = 362;
+constexpr std::int32_t kTitleAct = 363;
+constexpr std::int32_t kContinueAct = 364;
+constexpr std::int32_t kContinueChosenAct = 365;
+constexpr std::int32_t kGiveUpAct = 366;
+constexpr std::int32_t kCursorAct = 367;
+constexpr std::int32_t kOpenSe = 25;
+constexpr std::int32_t kChoiceSe = 34;
+constexpr std::int32_t kFarewellSe = 35;
+constexpr std::int32_t kFadeFrames = 30;
+constexpr float kChoiceY[2] = {250, 350};
+
+GameOverWork* workOf(task::sysTask* task) { return task->work<GameOverWork>(); }
+
+void gameOverWaitChoice(task::sysTask* task);
+void gameOverChoosing(task::sysTask* task);
+void gameOverContinuing(task::sysTask* task);
+void gameOverFarewell(task::sysTask* task);
+void gameOverLeaving(task::sysTask* task);
+
+void showFarewell(task::sysTask* task, std::int32_t wait) {
+    GameOverWork* g = workOf(task);
+    createEndless(task, kFarewellAct, 320, 200, 0.8f, "FAREWELL");
+    render::playSe(kFarewellSe);
+    g->timer = wait;
+    task->update = gameOverFarewell;
+}
+
+void gameOverFirst(task::sysTask* task) {
+    GameOverWork* g = workOf(task);
+    render::playSe(kOpenSe);
+    createMenuBackground(task, kBackgroundDepth);
+    createEndless(task, kTitleAct, 320, 50, 0.8f, "TITLE");
+    fadeIn(task, kFadeFrames, kBlack);
+    if (play::gmPlayState.stageNo >= play::kStageCount) {
+        showFarewell(task, kFadeFrames);
+        return;
+    }
+    g->continueLabel = createEndless(task, kContinueAct, 320, kChoiceY[0], 0.8f, "CONTINUE");
+    g->giveUpLabel = createEndless(task, kGiveUpAct, 320, kChoiceY[1], 0.8f, "GIVEUP");
+    g->cursorMark = createEndless(task, kCursorAct, 160, kChoiceY[0], 0.8f, "CURSOR");
+    g->choice = 0;
+    g->timer = kFadeFrames;
+    task->update = gameOverWaitChoice;
+}
+
+void gameOverWaitChoice(task::sysTask* task) {
+    GameOverWork* g = workOf(task);
+    if (--g->timer > 0) return;
+    render::playSe(kChoiceSe);
+    task->update = gameOverChoosing;
+}
+
+void gameOverChoosing(task::sysTask* task) {
+    GameOverWork* g = workOf(task);
+    const std::uint32_t pressed = pressedButtons();
+    if (pressed & input::kBtnYes) {
+        render::playSe(kSeDecide);
+        if (g->choice == 0) {
+            if (play::gmObjTaskWork* w = play::objOf(g->continueLabel)) play::setAct(w, 0, kContinueChosenAct);
+            fadeOut(task, kFadeFrames, kBlack);
+            g->timer = kFadeFrames;
+            task->update = gameOverContinuing;
+        } else {
+            for (task::sysTask* t : {g->continueLabel, g->giveUpLabel, g->cursorMark})
+                if (t) task::killTask(t);
+            g->continueLabel = g->giveUpLabel = g->cursorMark = nullptr;
+            showFarewell(task, 0);
+        }
+        return;
+    }
+    if (repeatedButtons() & (input::kBtnUp | input::kBtnDown)) {
+        g->choice ^= 1;
+        if (play::gmObjTaskWork* w = play::objOf(g->cursorMark)) w->y = kChoiceY[g->choice];
+        render::playSe(kSeCursor);
+    }
+}
+
+void gameOverContinuing(task::sysTask* task) {
+    GameOverWork* g = workOf(task);
+    if (--g->timer > 0) return;
+    play::PlayState& s = play::gmPlayState;
+    play::RunState& r = play::runState;
+    r.continueCount = static_cast<std::uint16_t>(std::min<int>(r.continueCount + 1, 99));
+    s.life = s.lifeMax = play::kStartLife;
+    s.magicGauge = 16384;
+    s.stageScores = {};
+    s.scoreGain = 0;
+    r.rankingPosition = 255;
+    removeLastPlayFiles();
+    render::stopAllSe();
+    scene::requestScene(1);  // PLAYER SELECT
+    task->update = nullptr;
+}
+
+void gameOverFarewell(task::sysTask* task) {
+    GameOverWork* g = workOf(task);
+    if (g->timer > 0) {
+        --g->timer;
+        return;
+    }
+    if (!(pressedButtons() & input::kBtnYes)) return;
+    fadeOut(task, kFadeFrames, kBlack);
+    g->timer = kFadeFrames;
+    task->update = gameOverLeaving;
+}
+
+void gameOverLeaving(task::sysTask* task) {
+    GameOverWork* g = workOf(task);
+    if (--g->timer > 0) return;
+    scene::requestScene(0);  // MENU
+    task->update = nullptr;
+}
+}  // namespace
+
+task::sysTask* gameOverTask() {
+    if (!gameOverRoot) return nullptr;
+    for (task::sysTask_p& child : gameOverRoot->children)
+        if (child->taskName && std::string_view(child->taskName) == "GAME OVER") return child.get();
+    return nullptr;
+}
+
+void gameOverEnter() {
+    if (!loadScreenMedia(12, "GameOver", kNoMusicSet, nullptr)) return;
+    task::sysTask* root = openRoot(gameOverRoot, "ROOT:GAMEOVER");
+    task::createTask(root, 0, task::kGroupNeverPaused, gameOverFirst, nullptr, "GAME OVER", sizeof(GameOverWork));
+}
+
+void gameOverUpdate() { runRoot(gameOverRoot); }
+
+void gameOverLeave() { closeRoot(gameOverRoot); }
+
+}  // namespace screens

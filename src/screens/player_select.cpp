@@ -1,0 +1,112 @@
+// PLAYER SELECT: the choice between the two option types before a run or a continue. The selection drops in
+// from above; left and right choose, YES decides. There is no way back to the menu from here.
+//
+// The tutorial that may run first on a new game is not built yet: the screen always goes straight to the
+// selection, as it does with the tutorial switched off.
+#include <algorithm>
+
+#include "input/game_input.hpp"
+#include "play/obj_work.hpp"
+#include "play/play_state.hpp"
+#include "render/media_sets.hpp"
+#include "scene/scene.hpp"
+#include "scene/scene_handlers.hpp"
+#include "screens/screen_common.hpp"
+
+namespace screens {
+
+namespace {
+task::sysTask_p selectRoot;
+
+constexpr std::int32_t kBannerAct = 362;
+constexpr std::int32_t kHelpAct = 376;
+constexpr std::int32_t kTwinkleAct = 378;
+constexpr std::int32_t kDecideAct[2] = {373, 374};
+// Acts of slots 1 and 2 per choice: the chosen side lit, the other dimmed.
+constexpr std::int32_t kChoiceActs[2][2] = {{369, 372}, {371, 370}};
+constexpr std::int32_t kLeadIn = 30;
+constexpr float kSlideStep = 20;
+
+struct SelectWork {
+    std::int32_t deciding;
+};
+
+void showChoice(play::gmObjTaskWork* w, std::int32_t choice) {
+    play::setAct(w, 1, kChoiceActs[choice][0]);
+    play::setAct(w, 2, kChoiceActs[choice][1]);
+}
+
+void selectionUpdate(task::sysTask* task) {
+    play::gmObjTaskWork* w = play::objOf(task);
+    if (!w) return;
+    SelectWork& s = w->workAs<SelectWork>();
+    std::int32_t& choice = play::runState.playerSelectChoice;
+    if (w->y < 0) w->y = std::min(0.0f, w->y + kSlideStep);
+    if (s.deciding) {
+        if (w->frame >= 0) {
+            play::gmPlayState.optionType = choice;
+            scene::requestScene(0);  // STAGE 1ST INIT
+        }
+    } else if (w->frame == 0) {
+        if (!isMusicPlaying(1)) render::requestMusic(1);
+    } else if (w->frame > 0) {
+        const std::uint32_t pressed = pressedButtons();
+        std::int32_t wanted = choice;
+        if (pressed & input::kBtnLeft) wanted = 0;
+        if (pressed & input::kBtnRight) wanted = 1;
+        if (wanted != choice) {
+            choice = wanted;
+            showChoice(w, choice);
+            render::playSe(kSeCursor);
+        }
+        if (pressed & input::kBtnYes) {
+            render::playSe(kSeDecide);
+            play::setAct(w, 1 + static_cast<std::size_t>(choice), kDecideAct[choice]);
+            w->frame = -kLeadIn;
+            s.deciding = 1;
+            fadeOut(task, kLeadIn, kBlack);
+            render::fadeOutMusic(kLeadIn);
+        }
+    }
+    play::objStep(w);
+}
+
+void createSelection(task::sysTask* parent) {
+    task::sysTask* t = play::createObjTask(parent, 0x100, task::kGroupNeverPaused, selectionUpdate, play::objDraw,
+                                           "PLAYERSELECTFROMTUTORIAL");
+    play::gmObjTaskWork* w = play::objOf(t);
+    if (!w) return;
+    std::int32_t& choice = play::runState.playerSelectChoice;
+    if (choice != 0 && choice != 1) choice = 0;
+    play::workResize(w, sizeof(SelectWork));
+    play::setAct(w, 0, kBannerAct);
+    showChoice(w, choice);
+    play::setAct(w, 3, kHelpAct);
+    play::setAct(w, 4, kTwinkleAct);
+    w->x = 0;
+    w->y = -480;
+    w->z = 0.8f;
+    w->frame = -kLeadIn;
+}
+
+// First frame of the screen task: fade and background, then the selection; the task's work is done.
+void selectFirst(task::sysTask* task) {
+    task::sysTask* root = task->parent;
+    fadeIn(root, 30, kBlack);
+    createMenuBackground(root, kBackgroundDepth);
+    createSelection(root);
+    task::killTask(task);
+}
+}  // namespace
+
+void playerSelectEnter() {
+    if (!loadScreenMedia(19, "Static", 1, "Menu")) return;
+    task::sysTask* root = openRoot(selectRoot, "ROOT");
+    task::createTask(root, 0, task::kGroupNeverPaused, selectFirst, nullptr, "ROOT:PLAYERSELECT", 0);
+}
+
+void playerSelectUpdate() { runRoot(selectRoot); }
+
+void playerSelectLeave() { closeRoot(selectRoot); }
+
+}  // namespace screens
