@@ -3,7 +3,7 @@
 //
 //   velnor-artgen SOURCE OUTPUT.png
 //   velnor-artgen @placeholder:ENTRY:WxH OUTPUT.png     (a labelled checker, clearly not final art)
-//   velnor-artgen SHEET.glyphs OUTPUT.png                (the glyph sheet of a glyph spec)
+//   velnor-artgen SHEET.glyphs OUTPUT.png                (the glyph sheet of a glyph list)
 //
 // Statements (coordinates in final pixels; colours are #RRGGBB, #RRGGBBAA or palette names):
 //   size W H | include FILE | color NAME VALUE

@@ -1,8 +1,8 @@
 // Glyph tables: which character of the scripts sits at which code of a 16 x 16 glyph sheet. The sheet
-// renderer and the message compiler both derive the table from the same glyph spec, so they always agree.
+// renderer and the message compiler both derive the table from the same glyph list, so they always agree.
 //
-// Glyph spec:
-//   script FILE          a message source whose text lines use this sheet (relative to the spec)
+// Glyph list:
+//   script FILE          a message source whose text lines use this sheet (relative to this file)
 //   narrow C1 [C2]       the characters drawn narrow: codes 222 and 223
 //   font FAMILY...       the face to draw with (default "VL Gothic")
 //   size PIXELS          the glyph size (default 26)

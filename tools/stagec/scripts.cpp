@@ -182,7 +182,7 @@ std::vector<unsigned char> compileMessage(const std::string& path) {
                 if (chars.size() > 20) fail(pos, "a line holds at most 20 characters");
                 for (const auto& ch : chars) {
                     auto it = std::find(glyphs.byCode.begin() + 1, glyphs.byCode.end(), ch);
-                    if (it == glyphs.byCode.end()) fail(pos, "'" + ch + "' is not on the glyph sheet (is this script listed in its spec?)");
+                    if (it == glyphs.byCode.end()) fail(pos, "'" + ch + "' is not on the glyph sheet (is this script listed in its glyph list?)");
                     w.u8(static_cast<unsigned>(it - glyphs.byCode.begin()));
                 }
             } else {
