@@ -129,6 +129,8 @@ bool sysKeyPlayer::takeRecording(const std::vector<std::uint8_t>& content) {
     cursor_ = 0;
     counter_ = 0;
     framesRecorded_ = 0;
+    framesPlayed_ = 0;
+    divergedAt_ = -1;
     applyStageRecord();
     return true;
 }
@@ -173,6 +175,13 @@ void sysKeyPlayer::applyStageRecord() {
 InputWords sysKeyPlayer::nextRecordedFrame() {
     if (cursor_ >= entries_.size()) return {};
     const persist::KeyEntry& entry = entries_[cursor_];
+    const std::uint32_t check = entry.input[kStateHashWord];
+    if (counter_ == 0 && check != 0 && stateHash && divergedAt_ < 0 && stateHash() != check) {
+        divergedAt_ = static_cast<std::int64_t>(framesPlayed_);
+        app::appLog("the replay no longer follows its recording from frame %llu",
+                    static_cast<unsigned long long>(framesPlayed_));
+    }
+    ++framesPlayed_;
     ++counter_;
     if (entry.repeat < counter_) {
         counter_ = 0;

@@ -53,8 +53,14 @@ public:
 
     // Restores the play state the record captured (seed, life, magic, scores, option type, practice).
     void applyStageRecord();
-    // The input of the next recorded frame; six zeros once the stream is used up.
+    // The input of the next recorded frame; six zeros once the stream is used up. At the first frame of every
+    // entry that carries a state check, the live play state is compared with it.
     InputWords nextRecordedFrame();
+    // The frame (counted from 0 at the start of playback) at which the play state first differed from the
+    // recording's check, or -1 while every check so far agreed.
+    std::int64_t divergedAt() const { return divergedAt_; }
+    // Frames played back since the recording was taken.
+    std::uint64_t framesPlayed() const { return framesPlayed_; }
 
     // The record (with the entry count of the stream) followed by the stream: the content of a record file.
     std::vector<std::uint8_t> recordingBytes() const;
@@ -72,6 +78,8 @@ private:
     std::uint32_t cursor_ = 0;
     std::uint32_t counter_ = 0;
     std::uint32_t framesRecorded_ = 0;
+    std::uint64_t framesPlayed_ = 0;
+    std::int64_t divergedAt_ = -1;
 };
 
 // The one key player of the game.

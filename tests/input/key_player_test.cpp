@@ -209,6 +209,40 @@ TEST_F(KeyPlayerTest, EntryWordsPlayIgnoresHoldTheStateHashAndFrame) {
     }
 }
 
+// Playback compares the live state with the check of every entry at the entry's first frame; the first
+// frame that differs is kept (later ones do not move it), and a check of 0 means "no check".
+TEST_F(KeyPlayerTest, PlaybackFindsTheFirstFrameThatLeftTheRecording) {
+    static std::uint32_t hashValue = 0;
+    input::setStateHashFunction([] { return hashValue; });
+    player.startRecording(3);
+    const std::uint32_t checks[] = {0x1111, 0x2222, 0, 0x4444};
+    for (std::size_t i = 0; i < 4; ++i) {
+        hashValue = checks[i];
+        recordHeld(player, repeated(static_cast<std::uint32_t>(i % 2) * 0x80, 3));
+    }
+    ASSERT_TRUE(player.takeRecording(player.recordingBytes()));
+
+    struct Case {
+        const char* what;
+        std::uint32_t liveHashes[4];  // the live state at the start of each recorded entry
+        std::int64_t divergedAt;
+    };
+    const Case cases[] = {
+        {"same state throughout", {0x1111, 0x2222, 0x9999, 0x4444}, -1},
+        {"differs from the second entry on", {0x1111, 0x7777, 0x9999, 0x8888}, 3},
+        {"differs only at the last", {0x1111, 0x2222, 0x9999, 0x5555}, 9},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(player.takeRecording(player.recordingBytes()));
+        for (int frame = 0; frame < 12; ++frame) {
+            hashValue = c.liveHashes[frame / 3];
+            (void)player.nextRecordedFrame();
+        }
+        EXPECT_EQ(player.divergedAt(), c.divergedAt) << c.what;
+        EXPECT_EQ(player.framesPlayed(), 12u) << c.what;
+    }
+}
+
 // Writes a record file whose record says entryCount but whose stream holds entries (and extra bytes).
 void writeRecordFile(const std::string& path, std::uint32_t entryCount, std::size_t entries, std::size_t extra) {
     persist::stageRecord r;

@@ -93,7 +93,7 @@ std::vector<unsigned char> compileMap(const std::string& path) {
             cur().ry = static_cast<int>(toInt(pos, t[2], 0, 65535));
         } else if (t[0] == "picture") {
             // The layer shows a bank's picture in order, tile (row, column) of the sheet at every (row mod 16,
-            // column mod 16) of the layer.
+            // column mod 16) of the layer; on bank 0 tile (0, 1) stands in for tile (0, 0).
             need(4);
             Layer& l = cur();
             if (!l.rows.empty()) fail(pos, "'picture' makes all the rows of a layer");
@@ -101,8 +101,13 @@ std::vector<unsigned char> compileMap(const std::string& path) {
             auto w = static_cast<std::size_t>(toInt(pos, t[2], 1, 4096)), h = static_cast<std::size_t>(toInt(pos, t[3], 1, 4096));
             for (std::size_t r = 0; r < h; ++r) {
                 std::vector<std::uint16_t> codes;
-                for (std::size_t c = 0; c < w; ++c)
-                    codes.push_back(static_cast<std::uint16_t>((r % 16) | (static_cast<unsigned>(bank) << 4) | ((c % 16) << 8)));
+                for (std::size_t c = 0; c < w; ++c) {
+                    // Code 0 draws nothing, so bank 0's top-left tile cannot be shown: its right neighbour
+                    // stands in (pictures on bank 0 keep their top-left corner plain).
+                    std::size_t col = c % 16;
+                    if (bank == 0 && r % 16 == 0 && col == 0) col = 1;
+                    codes.push_back(static_cast<std::uint16_t>((r % 16) | (static_cast<unsigned>(bank) << 4) | (col << 8)));
+                }
                 l.rows.push_back(codes);
                 l.chars.push_back(std::string(w, ' '));
             }

@@ -1,0 +1,144 @@
+// The golden clear: a recorded play of stage 1 on the built archive, replayed as a stage replay, follows the
+// state check of every key change of the recording and reaches STAGE CLEAR with the recorded frame count,
+// life and score. A recording with one changed button leaves its checks. scripts/record-clear makes the
+// recording anew when a change to the game is meant to change play.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "input/game_input.hpp"
+#include "input/key_player.hpp"
+#include "kit/window.hpp"
+#include "persist/save_file.hpp"
+#include "persist/stage_record.hpp"
+#include "play/game_main.hpp"
+#include "play/play_state.hpp"
+#include "render/archive.hpp"
+#include "render/draw_list.hpp"
+#include "render/media_sets.hpp"
+#include "scene/scene.hpp"
+#include "stage/fade.hpp"
+#include "support/test_support.hpp"
+
+namespace {
+
+const std::string kGoldenDir = VELNOR_SOURCE_DIR "/tests/golden/clear/";
+
+// "name value" lines of the expectation file that scripts/record-clear writes.
+std::map<std::string, std::string> readExpectations(const std::string& path) {
+    std::map<std::string, std::string> values;
+    std::istringstream in(testing_support::readText(path));
+    std::string name, value;
+    while (in >> name && std::getline(in, value)) values[name] = value.substr(value.find_first_not_of(' '));
+    return values;
+}
+
+struct Outcome {
+    int frames = 0;
+    bool cleared = false;
+    std::int64_t divergedAt = -1;
+};
+
+class GoldenClear : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testing_support::installBuiltArchive()) GTEST_SKIP() << "the build made no archive";
+        kit::ScreenMode mode;
+        mode.renderer = "software";
+        ASSERT_TRUE(kit::openWindow("golden clear", mode));
+        std::filesystem::create_directories("save/temp");
+    }
+    void TearDown() override {
+        play::playRoot.reset();
+        scene::resetSceneManager();
+        render::releaseAllMedia();
+        kit::closeWindow();
+        input::setStateHashFunction(nullptr);
+        stage::screenFade = {};
+        render::discardDrawList();
+    }
+
+    // Plays the record file's bytes back as a replay of stage 1's last play, GAME MAIN alone.
+    Outcome replay(const std::vector<std::uint8_t>& record) {
+        persist::SaveFile file;
+        file.openWrite(persist::lastPlayPath(0));
+        file.write(record.data(), record.size());
+        EXPECT_EQ(file.close(), persist::SaveFile::kOk);
+
+        static const auto table = [] {
+            auto rows = scene::sceneTable;
+            for (auto& row : rows)
+                if (&row != &rows[scene::GAME_MAIN]) row.enter = row.update = row.leave = nullptr;
+            return rows;
+        }();
+        scene::resetSceneManager();
+        scene::installSceneTable(table.data(), scene::kSceneCount);
+        input::padInput = {};
+        play::resetForNewGame();
+        play::gmPlayState.playMode = play::kPlayStageReplay;
+        play::gmPlayState.replaySource = 3;
+        scene::jumpToScene(scene::GAME_MAIN);
+        Outcome out;
+        for (int i = 0; i < 60 * 60 * 10; ++i) {
+            scene::stepScenes();
+            render::discardDrawList();
+            if (scene::currentScene() != scene::GAME_MAIN || !play::gameMainTask()) break;
+            ++out.frames;
+            for (const auto& c : play::gameMainTask()->children)
+                out.cleared |= !c->isMarked() && c->taskName && std::string(c->taskName) == "STAGE CLEAR";
+        }
+        out.divergedAt = input::keyPlayer.divergedAt();
+        return out;
+    }
+
+    testing_support::ScratchDir scratch;
+};
+
+std::vector<std::uint8_t> goldenRecord() {
+    persist::SaveFile file;
+    if (file.openRead(kGoldenDir + "stage1.rec") != persist::SaveFile::kOk) return {};
+    return file.data();
+}
+
+TEST_F(GoldenClear, Stage1ReplaysToStageClearWithEveryCheckMet) {
+    const std::vector<std::uint8_t> record = goldenRecord();
+    ASSERT_GT(record.size(), sizeof(persist::stageRecord));
+    const auto expected = readExpectations(kGoldenDir + "stage1.txt");
+    ASSERT_TRUE(expected.count("frames") && expected.count("score") && expected.count("life"));
+
+    // The recording carries checks to meet, not only input.
+    input::sysKeyPlayer reader;
+    ASSERT_TRUE(reader.takeRecording(record));
+    std::size_t checks = 0;
+    for (const persist::KeyEntry& e : reader.entries()) checks += e.input[input::kStateHashWord] != 0;
+    EXPECT_GT(checks, 100u);
+
+    const Outcome out = replay(record);
+    EXPECT_EQ(out.divergedAt, -1) << "the replay left the recording at this frame";
+    EXPECT_TRUE(out.cleared);
+    EXPECT_EQ(std::to_string(out.frames), expected.at("frames"));
+    EXPECT_EQ(std::to_string(play::gmPlayState.life), expected.at("life"));
+    EXPECT_EQ(std::to_string(play::gmPlayState.stageScores[0]), expected.at("score"));
+}
+
+TEST_F(GoldenClear, ARecordingWithOneChangedButtonLeavesItsChecks) {
+    std::vector<std::uint8_t> record = goldenRecord();
+    input::sysKeyPlayer reader;
+    ASSERT_TRUE(reader.takeRecording(record));
+    // Flip "up" and "down" in a few entries a third of the way in (the entries follow the record in the file).
+    for (std::size_t entry = reader.entries().size() / 3, n = 0; n < 5; ++entry, ++n) {
+        const std::size_t at = sizeof(persist::stageRecord) + entry * sizeof(persist::KeyEntry) +
+                               offsetof(persist::KeyEntry, input);
+        ASSERT_LT(at + 4, record.size());
+        record[at] ^= static_cast<std::uint8_t>(input::kBtnUp | input::kBtnDown);
+    }
+
+    const Outcome out = replay(record);
+    EXPECT_GE(out.divergedAt, 0);
+}
+
+}  // namespace

@@ -1,0 +1,483 @@
+// velnor-playbot: plays a stage headless with a bot at the controls, and plays recordings back.
+//
+//   velnor-playbot play ARCHIVE STAGE SEED OUT.rec [OUT.demo]
+//       Plays the stage as a practice run seeded with SEED. The bot dodges by looking a few frames ahead and
+//       keeps firing; when the heroine is hit it goes back a little and tries other moves, and only takes a
+//       hit when no retry avoids it. Writes the cleared stage's recording (a save-file container with a state
+//       check at every key change) and, when asked, its first 40 s as a demo source text (data/stageN/).
+//   velnor-playbot replay ARCHIVE STAGE IN.rec [SHOTDIR FRAME...]
+//       Plays a recording back as a stage replay and reports whether it followed its checks and whether the
+//       stage was cleared; with SHOTDIR, saves a screenshot at each FRAME given.
+//
+// The tool runs in a scratch folder of its own (save/ is written there) and never touches the player's files.
+// Exit codes: 0 cleared (and, on replay, followed every check), 1 not, 2 wrong usage.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/random.hpp"
+#include "input/game_input.hpp"
+#include "input/key_player.hpp"
+#include "kit/files.hpp"
+#include "kit/window.hpp"
+#include "persist/stage_record.hpp"
+#include "play/game_main.hpp"
+#include "play/obj_work.hpp"
+#include "play/play_state.hpp"
+#include "render/archive.hpp"
+#include "render/draw_list.hpp"
+#include "render/media_sets.hpp"
+#include "scene/scene.hpp"
+#include "stage/fade.hpp"
+#include "stage/hit_check.hpp"
+#include "stage/scroll.hpp"
+#include "task/task.hpp"
+
+namespace {
+
+constexpr int kExitNotCleared = 1;
+constexpr int kExitUsage = 2;
+constexpr int kFrameLimit = 60 * 60 * 10;  // ten minutes: a stage that runs longer has gone wrong
+constexpr float kSpeed = 4.0f;             // the heroine's speed in pixels a frame
+constexpr std::uint64_t kDemoFrames = 2400;  // a demo shows 30 s at most; it keeps 40 s of the play
+
+// ---------------------------------------------------------------------------------------------------------
+// Running the game without the frame loop.
+
+struct RunResult {
+    bool cleared = false;
+    bool dead = false;
+    int frames = 0;       // frames of play (GAME MAIN frames)
+    int hitFrame = -1;    // the frame of the first hit beyond those allowed, or -1
+    std::int64_t divergedAt = -1;
+};
+
+bool stageClearShown() {
+    task::sysTask* main = play::gameMainTask();
+    if (!main) return false;
+    for (const auto& c : main->children)
+        if (!c->isMarked() && c->taskName && std::string(c->taskName) == "STAGE CLEAR") return true;
+    return false;
+}
+
+void startScenes() {
+    play::playRoot.reset();
+    scene::resetSceneManager();
+    // Only GAME MAIN runs here; whatever it hands on to ends the run.
+    static const auto table = [] {
+        auto rows = scene::sceneTable;
+        for (auto& row : rows) {
+            if (&row == &rows[scene::GAME_MAIN]) continue;
+            row.enter = row.update = row.leave = nullptr;
+        }
+        return rows;
+    }();
+    scene::installSceneTable(table.data(), scene::kSceneCount);
+    input::padInput = {};
+    stage::screenFade = {};
+}
+
+// One frame: scenes, then the draw list is drawn (when a screenshot is wanted) or dropped.
+void frame(bool draw) {
+    scene::stepScenes();
+    if (draw) {
+        stage::drawFade();
+        kit::clearScreen();
+        render::renderDrawList();
+        kit::presentFrame();
+    } else {
+        render::discardDrawList();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The bot.
+
+struct Threat {
+    const play::gmObjTaskWork* o;
+    float vx, vy;
+};
+
+class Bot {
+public:
+    explicit Bot(std::uint32_t seed) : rng_(seed ? seed : 1) {}
+
+    // The buttons of this frame, from the play state as the last frame left it.
+    std::uint32_t choose(int frameNo) {
+        const play::PlayState& s = play::gmPlayState;
+        const play::gmObjTaskWork* p = s.playerWork;
+        std::uint32_t held = input::kBtnShot;
+        if (!p || !play::gameMainTask()) return held;
+        gather();
+        const stage::Box box = stage::computePlayerBox(*p);
+        const float sx = stage::scroll.scrollX, sy = stage::scroll.scrollY;
+        const float svx = stage::scroll.scrollVX, svy = stage::scroll.scrollVY;
+
+        // The height to fly at: level with the nearest enemy ahead, or the middle.
+        float goalY = sy + 240;
+        float best = 1e9f;
+        for (const auto& t : threats_) {
+            if (t.o->hitKind != play::hkEnemy) continue;
+            const float ahead = t.o->x - p->x;
+            if (ahead < 40 || t.o->x - sx > 640) continue;
+            if (ahead < best) {
+                best = ahead;
+                goalY = t.o->y;
+            }
+        }
+        const float goalX = sx + 150;
+        // Terrain ahead wins over everything: fly to the nearest free height of the passage that comes.
+        float wallWeight = 0.03f;
+        for (float ahead : {48.0f, 96.0f, 150.0f, 210.0f}) {
+            const float x = p->x + ahead;
+            if (!stage::terrainAt(x, p->y) && !stage::terrainAt(x, p->y - 14) && !stage::terrainAt(x, p->y + 14))
+                continue;
+            float freeY = -1;
+            for (float d = 8; d < 400 && freeY < 0; d += 8) {
+                for (float y : {p->y - d, p->y + d}) {
+                    if (y - sy < 48 || y - sy > 412) continue;
+                    if (!stage::terrainAt(x, y) && !stage::terrainAt(x, y - 16) && !stage::terrainAt(x, y + 16)) {
+                        freeY = y;
+                        break;
+                    }
+                }
+            }
+            if (freeY >= 0) {
+                goalY = freeY;
+                wallWeight = 0.6f;
+            }
+            break;
+        }
+
+        static constexpr int kDirs[9][2] = {{0, 0},  {1, 0},  {-1, 0}, {0, 1},  {0, -1},
+                                            {1, 1},  {1, -1}, {-1, 1}, {-1, -1}};
+        float bestCost = 1e30f;
+        int bestDir = 0;
+        for (int d = 0; d < 9; ++d) {
+            float cost = 0;
+            for (int hold : {4, 12}) {
+                cost += pathCost(*p, box, kDirs[d][0], kDirs[d][1], hold, svx, svy);
+            }
+            const float nx = p->x + kDirs[d][0] * kSpeed, ny = p->y + kDirs[d][1] * kSpeed;
+            cost += 0.02f * std::fabs(nx - goalX) + wallWeight * std::fabs(ny - goalY);
+            cost += 0.5f * static_cast<float>(next() % 100) / 100.0f;  // breaks ties differently per seed
+            if (cost < bestCost) {
+                bestCost = cost;
+                bestDir = d;
+            }
+        }
+        danger_ = bestCost;
+        if (kDirs[bestDir][0] > 0) held |= input::kBtnRight;
+        if (kDirs[bestDir][0] < 0) held |= input::kBtnLeft;
+        if (kDirs[bestDir][1] > 0) held |= input::kBtnDown;
+        if (kDirs[bestDir][1] < 0) held |= input::kBtnUp;
+
+        // Now and then the option is launched (the shot button is let go for that frame); magic is cast when
+        // the way ahead is crowded and the gauge allows it.
+        if (s.optionState == 0 && frameNo % 120 == 60) held = (held & ~input::kBtnShot) | input::kBtnOption;
+        if (danger_ > 200 && s.magicGauge > 8000) held |= input::kBtnOption;
+        return held;
+    }
+
+private:
+    // Collects the enemies and enemy shots with their motion since the last frame.
+    void gather() {
+        threats_.clear();
+        std::map<const void*, std::pair<float, float>> now;
+        collect(play::gameMainTask(), now);
+        previous_ = std::move(now);
+    }
+    void collect(task::sysTask* t, std::map<const void*, std::pair<float, float>>& now) {
+        for (const auto& c : t->children) {
+            if (c->isMarked()) continue;
+            if (play::isObjTask(c.get())) {
+                const play::gmObjTaskWork* o = play::objOf(c.get());
+                if (o && (o->hitKind == play::hkEnemy || o->hitKind == play::hkEnemyShot)) {
+                    float vx = 0, vy = 0;
+                    auto it = previous_.find(o);
+                    if (it != previous_.end()) {
+                        vx = o->x - it->second.first;
+                        vy = o->y - it->second.second;
+                        if (std::fabs(vx) > 24 || std::fabs(vy) > 24) vx = vy = 0;
+                    }
+                    now[o] = {o->x, o->y};
+                    threats_.push_back({o, vx, vy});
+                }
+            }
+            collect(c.get(), now);
+        }
+    }
+
+    // The cost of holding direction (dx, dy) for `hold` frames and then standing: hits, near misses and
+    // terrain along the way, looked at every other frame for 16 frames.
+    float pathCost(const play::gmObjTaskWork& p, const stage::Box& box, int dx, int dy, int hold, float svx,
+                   float svy) const {
+        float cost = 0;
+        float px = p.x, py = p.y;
+        for (int t = 1; t <= 16; ++t) {
+            if (t <= hold) {
+                px += dx * kSpeed;
+                py += dy * kSpeed;
+            }
+            px += svx;
+            py += svy;
+            if ((t & 1) == 0) continue;
+            const float sx = px - (stage::scroll.scrollX + svx * t), sy = py - (stage::scroll.scrollY + svy * t);
+            if (sx < 24 || sx > 616 || sy < 44 || sy > 416) cost += 40;
+            for (float ox : {0.0f, 14.0f, -10.0f}) {
+                for (float oy : {0.0f, 12.0f, -12.0f}) {
+                    if (stage::terrainAt(px + ox, py + oy)) cost += (ox == 0 && oy == 0) ? 400.0f / t : 30.0f / t;
+                }
+            }
+            const float margin = 3.0f + 0.6f * t;
+            for (const Threat& th : threats_) {
+                const float rx = px - p.x - th.vx * t, ry = py - p.y - th.vy * t;
+                if (std::fabs(th.o->x - (p.x + rx)) > 140 || std::fabs(th.o->y - (p.y + ry)) > 140) continue;
+                stage::Box b{box.left + rx - margin, box.top + ry - margin, box.right + rx + margin,
+                             box.bottom + ry + margin};
+                if (stage::overlapsBox(*th.o, b)) cost += 1000.0f / t;
+            }
+        }
+        return cost;
+    }
+
+    std::uint32_t next() {
+        rng_ ^= rng_ << 13;
+        rng_ ^= rng_ >> 17;
+        rng_ ^= rng_ << 5;
+        return rng_;
+    }
+
+    std::uint32_t rng_;
+    float danger_ = 0;
+    std::vector<Threat> threats_;
+    std::map<const void*, std::pair<float, float>> previous_;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+
+void beginPractice(std::int32_t stage, std::uint32_t seed) {
+    startScenes();
+    play::resetForNewGame();
+    play::gmPlayState.playMode = play::kPlayPractice;
+    play::gmPlayState.practiceRun = 1;
+    play::gmPlayState.stageNo = static_cast<std::int8_t>(stage);
+    app::randSeed(seed);
+    scene::jumpToScene(scene::GAME_MAIN);
+}
+
+// Plays with `prefix` as the first frames' buttons and the bot after it. Stops at the first hit once more
+// than `allowedHits` hits happened, at death, or at the end of the stage; `inputs` gets every frame's buttons.
+RunResult playOnce(std::int32_t stage, std::uint32_t seed, const std::vector<std::uint32_t>& prefix, Bot bot,
+                   int allowedHits, std::vector<std::uint32_t>& inputs) {
+    RunResult r;
+    inputs = prefix;
+    beginPractice(stage, seed);
+    int hits = 0;
+    std::int32_t lastLife = -1;
+    bool clearSeen = false;
+    int frameNo = 0;
+    for (int i = 0; i < kFrameLimit; ++i) {
+        // The buttons of the frame-th call, whatever GAME MAIN does with them in its first frames.
+        std::uint32_t held;
+        if (frameNo < static_cast<int>(prefix.size())) {
+            held = prefix[static_cast<std::size_t>(frameNo)];
+        } else {
+            held = bot.choose(frameNo);
+            inputs.push_back(held);
+        }
+        input::padInput.btnHeld = held;
+        frame(false);
+        if (scene::currentScene() != scene::GAME_MAIN || !play::gameMainTask()) break;
+        ++frameNo;
+        const std::int32_t life = play::gmPlayState.life;
+        if (lastLife >= 0 && life < lastLife && !clearSeen) {
+            ++hits;
+            if (hits > allowedHits) {
+                r.hitFrame = frameNo;
+                if (std::getenv("VELNOR_BOT_DEBUG") && play::gmPlayState.playerWork) {
+                    const play::gmObjTaskWork* p = play::gmPlayState.playerWork;
+                    std::fprintf(stderr, "  hit: player screen (%.0f, %.0f), scroll (%.0f, %.0f)\n",
+                                 p->x - stage::scroll.scrollX, p->y - stage::scroll.scrollY, stage::scroll.scrollX,
+                                 stage::scroll.scrollY);
+                }
+                break;
+            }
+        }
+        lastLife = life;
+        if (life < 0) {
+            r.dead = true;
+            break;
+        }
+        clearSeen = clearSeen || stageClearShown();
+    }
+    r.cleared = clearSeen && !r.dead && r.hitFrame < 0;
+    r.frames = frameNo;
+    return r;
+}
+
+bool writeDemoText(const std::string& path, const input::sysKeyPlayer& player, std::int32_t stage) {
+    std::ofstream out(path);
+    if (!out) return false;
+    const persist::stageRecord& rec = player.record();
+    out << "# Attract-demo recording of stage " << stage + 1
+        << ": the first 40 s of a bot's clear, written by velnor-playbot (scripts/record-clear).\n";
+    out << "seed " << rec.seed << "\nlife " << rec.life << "\ngauge " << rec.magicGauge << "\nslot "
+        << int(rec.magicSlot) << "\nmagic " << int(rec.magicTypes[0]) << ' ' << int(rec.magicTypes[1]) << ' '
+        << int(rec.magicTypes[2]) << "\n";
+    std::uint64_t frames = 0;
+    for (const persist::KeyEntry& e : player.entries()) {
+        if (frames >= kDemoFrames) break;
+        frames += std::uint64_t{e.repeat} + 1;
+        std::string b;
+        const std::uint32_t h = e.input[0];
+        if (h & input::kBtnUp) b += 'u';
+        if (h & input::kBtnDown) b += 'd';
+        if (h & input::kBtnLeft) b += 'l';
+        if (h & input::kBtnRight) b += 'r';
+        if (h & input::kBtnShot) b += 's';
+        if (h & input::kBtnOption) b += 'o';
+        out << "hold " << e.repeat + 1 << ' ' << (b.empty() ? "-" : b) << '\n';
+    }
+    return static_cast<bool>(out);
+}
+
+int playStage(const std::string& archive, std::int32_t stage, std::uint32_t seed, const std::string& outRec,
+         const std::string& outDemo) {
+    std::vector<std::uint32_t> prefix, inputs;
+    int allowedHits = 0;
+    int triesHere = 0;
+    int lastHit = -1;
+    std::uint32_t botSeed = seed * 2654435761u + 7;
+    for (int run = 0; run < 400; ++run) {
+        const RunResult r = playOnce(stage, seed, prefix, Bot(botSeed), allowedHits, inputs);
+        if (r.cleared) {
+            std::fprintf(stderr, "cleared in %d frames after %d runs, %d hits taken\n", r.frames, run + 1,
+                         allowedHits);
+            // The practice stage wrote its last play as it ended: that is the recording.
+            input::sysKeyPlayer rec;
+            if (!rec.loadRecording(persist::lastPlayPath(stage))) {
+                std::fprintf(stderr, "the recording cannot be read back\n");
+                return kExitNotCleared;
+            }
+            std::filesystem::copy_file(persist::lastPlayPath(stage), outRec,
+                                       std::filesystem::copy_options::overwrite_existing);
+            if (!outDemo.empty() && !writeDemoText(outDemo, rec, stage)) {
+                std::fprintf(stderr, "cannot write %s\n", outDemo.c_str());
+                return kExitNotCleared;
+            }
+            return 0;
+        }
+        const int at = r.hitFrame >= 0 ? r.hitFrame : r.frames;
+        triesHere = (std::abs(at - lastHit) < 200) ? triesHere + 1 : 0;
+        lastHit = at;
+        if (r.dead && r.hitFrame < 0) std::fprintf(stderr, "run %d: dead at frame %d\n", run + 1, r.frames);
+        if (triesHere >= 12) {
+            // No retry got past this point unharmed: take the hit and go on.
+            ++allowedHits;
+            triesHere = 0;
+            std::fprintf(stderr, "run %d: taking a hit at frame %d (%d taken)\n", run + 1, at, allowedHits);
+            continue;
+        }
+        const int back = 20 + 25 * triesHere;
+        const int keep = std::max(0, at - back);
+        prefix.assign(inputs.begin(), inputs.begin() + std::min<std::size_t>(inputs.size(), keep));
+        botSeed = botSeed * 1103515245u + 12345u + static_cast<std::uint32_t>(run);
+        std::fprintf(stderr, "run %d: hit at frame %d, retrying from %d\n", run + 1, at, keep);
+    }
+    (void)archive;
+    std::fprintf(stderr, "the bot did not clear the stage\n");
+    return kExitNotCleared;
+}
+
+int replay(std::int32_t stage, const std::string& inRec, const std::string& shotDir, std::vector<int> shotFrames) {
+    std::filesystem::copy_file(inRec, persist::lastPlayPath(stage), std::filesystem::copy_options::overwrite_existing);
+    startScenes();
+    play::resetForNewGame();
+    play::gmPlayState.playMode = play::kPlayStageReplay;
+    play::gmPlayState.replaySource = 3;
+    play::gmPlayState.stageNo = static_cast<std::int8_t>(stage);
+    scene::jumpToScene(scene::GAME_MAIN);
+    bool clearSeen = false;
+    int frameNo = 0;
+    std::sort(shotFrames.begin(), shotFrames.end());
+    for (int i = 0; i < kFrameLimit; ++i) {
+        const bool shoot = std::binary_search(shotFrames.begin(), shotFrames.end(), frameNo);
+        frame(shoot);
+        if (shoot) {
+            const std::string path = shotDir + "/frame" + std::to_string(frameNo) + ".png";
+            if (!kit::saveScreenshot(path.c_str())) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        }
+        if (scene::currentScene() != scene::GAME_MAIN || !play::gameMainTask()) break;
+        ++frameNo;
+        clearSeen = clearSeen || stageClearShown();
+    }
+    const std::int64_t diverged = input::keyPlayer.divergedAt();
+    std::printf("frames %d\ncleared %s\nlife %d\nscore %u\nfollowed %s\n", frameNo, clearSeen ? "yes" : "no",
+                play::gmPlayState.life, play::gmPlayState.stageScores[static_cast<std::size_t>(stage)],
+                diverged < 0 ? "yes" : ("no, from frame " + std::to_string(diverged)).c_str());
+    return clearSeen && diverged < 0 ? 0 : kExitNotCleared;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: velnor-playbot play ARCHIVE STAGE SEED OUT.rec [OUT.demo]\n"
+                 "       velnor-playbot replay ARCHIVE STAGE IN.rec [SHOTDIR FRAME...]\n");
+    return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 5) return usage();
+    const std::string command = argv[1];
+    const std::string archive = std::filesystem::absolute(argv[2]).string();
+    const long stage = std::strtol(argv[3], nullptr, 10);
+    if (stage < 0 || stage >= play::kStageCount) return usage();
+    std::vector<std::string> args(argv + 4, argv + argc);
+    for (auto& a : args)
+        if (a.find('/') != std::string::npos || a.find('.') != std::string::npos)
+            a = std::filesystem::absolute(a).string();
+
+    // A scratch folder for save/ and the log.
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path() /
+                                          ("velnor-playbot-" + std::to_string(static_cast<long>(::getpid())));
+    std::filesystem::create_directories(scratch / "save" / "temp");
+    std::filesystem::current_path(scratch);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    render::setArchivePath(archive);
+    kit::ScreenMode mode;
+    mode.renderer = "software";
+    if (!kit::openWindow("velnor-playbot", mode)) {
+        std::fprintf(stderr, "no window can be opened\n");
+        return kExitNotCleared;
+    }
+    int code = kExitUsage;
+    if (command == "play" && (args.size() == 2 || args.size() == 3)) {
+        code = playStage(archive, static_cast<std::int32_t>(stage), static_cast<std::uint32_t>(std::stoul(args[0])),
+                    args[1], args.size() == 3 ? args[2] : std::string());
+    } else if (command == "replay" && (args.size() == 1 || args.size() >= 3)) {
+        std::vector<int> frames;
+        for (std::size_t i = 2; i < args.size(); ++i) frames.push_back(std::atoi(args[i].c_str()));
+        code = replay(static_cast<std::int32_t>(stage), args[0], args.size() >= 2 ? args[1] : std::string(), frames);
+    } else {
+        usage();
+    }
+    play::playRoot.reset();
+    scene::resetSceneManager();
+    render::releaseAllMedia();
+    kit::closeWindow();
+    std::filesystem::current_path("/");
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    return code;
+}
