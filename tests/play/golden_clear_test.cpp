@@ -1,7 +1,7 @@
 // The golden clear: a recorded play of stage 1 on the built archive, replayed as a stage replay, follows the
 // state check of every key change of the recording and reaches STAGE CLEAR with the recorded frame count,
 // life and score. A recording with one changed button leaves its checks. scripts/record-clear makes the
-// recording anew when a change to the game is meant to change play.
+// recording anew when a change to the game is meant to change play. The attract demo is the same play.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -17,6 +17,7 @@
 #include "persist/stage_record.hpp"
 #include "play/game_main.hpp"
 #include "play/play_state.hpp"
+#include "play/state_hash.hpp"
 #include "render/archive.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
@@ -27,6 +28,7 @@
 namespace {
 
 const std::string kGoldenDir = VELNOR_SOURCE_DIR "/tests/golden/clear/";
+constexpr int kTenMinutes = 60 * 60 * 10;
 
 // "name value" lines of the expectation file that scripts/record-clear writes.
 std::map<std::string, std::string> readExpectations(const std::string& path) {
@@ -63,31 +65,39 @@ protected:
     }
 
     // Plays the record file's bytes back as a replay of stage 1's last play, GAME MAIN alone.
-    Outcome replay(const std::vector<std::uint8_t>& record) {
+    Outcome replay(const std::vector<std::uint8_t>& record, int frameLimit = kTenMinutes,
+                   std::vector<std::uint32_t>* hashes = nullptr) {
         persist::SaveFile file;
         file.openWrite(persist::lastPlayPath(0));
         file.write(record.data(), record.size());
         EXPECT_EQ(file.close(), persist::SaveFile::kOk);
+        return run(play::kPlayStageReplay, frameLimit, hashes);
+    }
 
+    // Runs GAME MAIN alone on stage 1 in the play mode (a stage replay of the last play, or the demo) until
+    // it hands on or the frame limit is reached; with `hashes`, the play state of every frame is kept.
+    Outcome run(std::int32_t mode, int frameLimit, std::vector<std::uint32_t>* hashes) {
         static const auto table = [] {
             auto rows = scene::sceneTable;
             for (auto& row : rows)
                 if (&row != &rows[scene::GAME_MAIN]) row.enter = row.update = row.leave = nullptr;
             return rows;
         }();
+        play::playRoot.reset();  // a stage left running by an earlier run ends here
         scene::resetSceneManager();
         scene::installSceneTable(table.data(), scene::kSceneCount);
         input::padInput = {};
         play::resetForNewGame();
-        play::gmPlayState.playMode = play::kPlayStageReplay;
+        play::gmPlayState.playMode = mode;
         play::gmPlayState.replaySource = 3;
         scene::jumpToScene(scene::GAME_MAIN);
         Outcome out;
-        for (int i = 0; i < 60 * 60 * 10; ++i) {
+        for (int i = 0; i < frameLimit; ++i) {
             scene::stepScenes();
             render::discardDrawList();
             if (scene::currentScene() != scene::GAME_MAIN || !play::gameMainTask()) break;
             ++out.frames;
+            if (hashes) hashes->push_back(play::playStateHash());
             for (const auto& c : play::gameMainTask()->children)
                 out.cleared |= !c->isMarked() && c->taskName && std::string(c->taskName) == "STAGE CLEAR";
         }
@@ -142,3 +152,15 @@ TEST_F(GoldenClear, ARecordingWithOneChangedButtonLeavesItsChecks) {
 }
 
 }  // namespace
+
+// The attract demo of stage 1 (archive entry 42, made from the same play by scripts/record-clear) plays
+// exactly the clear's first 30 seconds.
+TEST_F(GoldenClear, TheAttractDemoPlaysTheClearsOpening) {
+    constexpr int kDemoFrames = 1800;
+    std::vector<std::uint32_t> clear, demo;
+    replay(goldenRecord(), kDemoFrames, &clear);
+    const Outcome out = run(play::kPlayDemo, kDemoFrames, &demo);
+    EXPECT_EQ(out.frames, kDemoFrames);
+    ASSERT_EQ(clear.size(), demo.size());
+    for (std::size_t i = 0; i < clear.size(); ++i) ASSERT_EQ(clear[i], demo[i]) << "frame " << i;
+}
