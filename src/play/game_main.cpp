@@ -219,6 +219,9 @@ void buildStage(task::sysTask* task) {
         app::fatalError("FAILED load EvtSeq");
         return;
     }
+    // The entry point belongs to the stage (its script sets it in its first frame); a value left by the stage
+    // before must not reach the new player, or a replay's first state would depend on what ran before it.
+    s.playerX = s.playerY = 0;
     createPlayer(task);
     s.enemyShotCount = s.playerShotCount = s.enemyCount = 0;
     s.calmTimer = 0;

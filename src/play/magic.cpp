@@ -51,6 +51,22 @@ void carry(gmObjTaskWork* o) {
     o->y += stage::scroll.scrollVY;
 }
 
+// The common start of a magic object's frame: once it has left the screen it gives its load back and goes,
+// and once its life is spent it bursts. True when either happened and the frame ends there.
+bool leftOrSpent(task::sysTask* task, gmObjTaskWork* o, bool offScreen, bool clingAlt) {
+    if (offScreen) {
+        giveBackLoad(o);
+        task::killTask(task);
+        return true;
+    }
+    if (o->life < 0) {
+        render::playSe(16);
+        explode(o, clingAlt);
+        return true;
+    }
+    return false;
+}
+
 // Plays a contact sound at most every 30 frames.
 void timedSound(MagicWork& w, std::int32_t se) {
     if (w.soundTimer == 0) {
@@ -108,16 +124,7 @@ void waveUpdate(task::sysTask* task) {
     MagicWork& w = workOf(o);
     o->x += 12.0f;
     carry(o);
-    if (!isOnScreen(o->x, o->y, -16, -16)) {
-        giveBackLoad(o);
-        task::killTask(task);
-        return;
-    }
-    if (o->life < 0) {
-        render::playSe(16);
-        explode(o, (o->hitAttr & enemy::eaClingAlt) != 0);
-        return;
-    }
+    if (leftOrSpent(task, o, !isOnScreen(o->x, o->y, -16, -16), (o->hitAttr & enemy::eaClingAlt) != 0)) return;
     w.damage = w.kindBytes[0] ? 4 : 64;
     w.kindBytes[0] = 0;
     if (o->hitFlags & 0x4000) {
@@ -133,16 +140,7 @@ void waveUpdate(task::sysTask* task) {
 
 void wallUpdate(task::sysTask* task) {
     gmObjTaskWork* o = objOf(task);
-    if (!isOnScreen(o->x, o->y, -16, -16)) {
-        giveBackLoad(o);
-        task::killTask(task);
-        return;
-    }
-    if (o->life < 0) {
-        render::playSe(16);
-        explode(o, false);
-        return;
-    }
+    if (leftOrSpent(task, o, !isOnScreen(o->x, o->y, -16, -16), false)) return;
     targetSounds(o);
     stage::registerTarget(o);
     const auto g = static_cast<std::uint8_t>(std::min(255, (15 - o->life) * 256 / 15));
@@ -209,16 +207,7 @@ bool beyondScreen100(const gmObjTaskWork* o) { return !isOnScreen(o->x, o->y, -1
 void eballFly(task::sysTask* task) {
     gmObjTaskWork* o = objOf(task);
     MagicWork& w = workOf(o);
-    if (beyondScreen100(o)) {
-        giveBackLoad(o);
-        task::killTask(task);
-        return;
-    }
-    if (o->life < 0) {
-        render::playSe(16);
-        explode(o, false);
-        return;
-    }
+    if (leftOrSpent(task, o, beyondScreen100(o), false)) return;
     w.vx = std::min(12.0f, w.vx + 0.1f);
     const float oldX = o->x, oldY = o->y;
     o->x += w.vx;

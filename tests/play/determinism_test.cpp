@@ -15,6 +15,7 @@
 #include "play/kind_work.hpp"
 #include "play/play_fixture.hpp"
 #include "play/state_hash.hpp"
+#include "render/act.hpp"
 #include "render/archive.hpp"
 #include "render/draw_list.hpp"
 #include "stage/event_sequencer.hpp"
@@ -160,6 +161,9 @@ protected:
         ASSERT_TRUE(play_fixture::writeStageArchive("data.bin", data, stageScript().bytes));
         render::setArchivePath("data.bin");
         task::pauseMask = 0;
+        // The scene's objects take their shapes from the test alone: no act data of a set that an earlier
+        // test loaded may add any.
+        render::actData.assign({});
     }
     void TearDown() override {
         render::setArchivePath(render::kArchivePath);
