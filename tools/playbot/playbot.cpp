@@ -5,9 +5,10 @@
 //       keeps firing; when the heroine is hit it goes back a little and tries other moves, and only takes a
 //       hit when no retry avoids it. Writes the cleared stage's recording (a save-file container with a state
 //       check at every key change) and, when asked, its first 40 s as a demo source text (data/stageN/).
-//   velnor-playbot replay ARCHIVE STAGE IN.rec [SHOTDIR FRAME...]
+//   velnor-playbot replay ARCHIVE STAGE IN.rec [SHOTDIR FRAME...|auto]
 //       Plays a recording back as a stage replay and reports whether it followed its checks and whether the
-//       stage was cleared; with SHOTDIR, saves a screenshot at each FRAME given.
+//       stage was cleared; with SHOTDIR, saves a screenshot at each FRAME given, and with `auto` also when a
+//       magic, an item, the boss or the stage clear first shows, and every 5 s of the boss fight.
 //
 // The tool runs in a scratch folder of its own (save/ is written there) and never touches the player's files.
 // Exit codes: 0 cleared (and, on replay, followed every check), 1 not, 2 wrong usage.
@@ -182,8 +183,17 @@ public:
 
         // Now and then the option is launched (the shot button is let go for that frame); magic is cast when
         // the way ahead is crowded and the gauge allows it.
+        // After a cast it turns to the next magic slot, so every magic it carries gets its turn.
         if (s.optionState == 0 && frameNo % 120 == 60) held = (held & ~input::kBtnShot) | input::kBtnOption;
-        if (danger_ > 200 && s.magicGauge > 8000) held |= input::kBtnOption;
+        if (castFrames_ > 0) {
+            --castFrames_;
+            held |= input::kBtnOption;
+            if (castFrames_ == 0) turnSlotIn_ = 20;
+        } else if (danger_ > 200 && s.magicGauge > 8000 && turnSlotIn_ == 0) {
+            castFrames_ = 8;
+            held |= input::kBtnOption;
+        }
+        if (turnSlotIn_ > 0 && --turnSlotIn_ == 0) held |= input::kBtnMagicNext;
         return held;
     }
 
@@ -258,6 +268,8 @@ private:
 
     std::uint32_t rng_;
     float danger_ = 0;
+    int castFrames_ = 0;   // frames left of holding the option button for a cast
+    int turnSlotIn_ = 0;   // frames until the magic slot is turned, 0 when no turn is due
     std::vector<Threat> threats_;
     std::map<const void*, std::pair<float, float>> previous_;
 };
@@ -270,6 +282,12 @@ void beginPractice(std::int32_t stage, std::uint32_t seed) {
     play::gmPlayState.playMode = play::kPlayPractice;
     play::gmPlayState.practiceRun = 1;
     play::gmPlayState.stageNo = static_cast<std::int8_t>(stage);
+    // VELNOR_BOT_MAGIC="A B C" gives the three slots other magic (0 WAVE, 1 WALL, 2 STAR, 3 EBALL), to look at.
+    if (const char* m = std::getenv("VELNOR_BOT_MAGIC")) {
+        int a = 0, b = 0, c = 0;
+        if (std::sscanf(m, "%d %d %d", &a, &b, &c) == 3 && std::min({a, b, c}) >= 0 && std::max({a, b, c}) <= 3)
+            play::gmPlayState.magicTypes = {a, b, c};
+    }
     app::randSeed(seed);
     scene::jumpToScene(scene::GAME_MAIN);
 }
@@ -398,7 +416,45 @@ int playStage(const std::string& archive, std::int32_t stage, std::uint32_t seed
     return kExitNotCleared;
 }
 
-int replay(std::int32_t stage, const std::string& inRec, const std::string& shotDir, std::vector<int> shotFrames) {
+// In automatic mode: true (with the reason in `why`) the first time a kind of magic, an item, a boss's gauge or
+// the stage clear is in play, and while the boss lives, every 300 frames.
+bool newSight(std::vector<std::string>& seen, std::string& why) {
+    static constexpr const char* kWatched[] = {"MAGIC(WAVE)", "MAGIC(WALL)", "MAGIC(STAR)", "MAGIC(EBALL)",
+                                               "ITEM(LIFE)",  "ITEM(SCORE)", "BOSS LIFE",   "STAGE CLEAR"};
+    task::sysTask* main = play::gameMainTask();
+    if (!main) return false;
+    static int bossFrames = 0;
+    bool boss = false;
+    std::vector<const char*> found;
+    std::vector<task::sysTask*> open{main};
+    while (!open.empty()) {
+        task::sysTask* t = open.back();
+        open.pop_back();
+        for (const auto& c : t->children) {
+            if (c->isMarked() || !c->taskName) continue;
+            open.push_back(c.get());
+            for (const char* w : kWatched)
+                if (std::string(c->taskName) == w) found.push_back(w);
+        }
+    }
+    for (const char* w : found) {
+        boss = boss || std::string(w) == "BOSS LIFE";
+        if (std::find(seen.begin(), seen.end(), w) != seen.end()) continue;
+        seen.push_back(w);
+        why = std::string("-") + w;
+        std::replace(why.begin(), why.end(), ' ', '_');
+        why.erase(std::remove_if(why.begin(), why.end(), [](char c) { return c == '(' || c == ')'; }), why.end());
+        return true;
+    }
+    if (boss && (bossFrames += 6) % 300 == 0) {
+        why = "-boss";
+        return true;
+    }
+    return false;
+}
+
+int replay(std::int32_t stage, const std::string& inRec, const std::string& shotDir, std::vector<int> shotFrames,
+           bool autoShots) {
     std::filesystem::copy_file(inRec, persist::lastPlayPath(stage), std::filesystem::copy_options::overwrite_existing);
     startScenes();
     play::resetForNewGame();
@@ -409,11 +465,15 @@ int replay(std::int32_t stage, const std::string& inRec, const std::string& shot
     bool clearSeen = false;
     int frameNo = 0;
     std::sort(shotFrames.begin(), shotFrames.end());
+    std::vector<std::string> seen;  // names of the tasks that got their screenshot (automatic mode)
+    std::string why;
     for (int i = 0; i < kFrameLimit; ++i) {
-        const bool shoot = std::binary_search(shotFrames.begin(), shotFrames.end(), frameNo);
+        bool shoot = std::binary_search(shotFrames.begin(), shotFrames.end(), frameNo);
+        if (autoShots && !shotDir.empty() && frameNo % 6 == 0) shoot = shoot || newSight(seen, why);
         frame(shoot);
         if (shoot) {
-            const std::string path = shotDir + "/frame" + std::to_string(frameNo) + ".png";
+            const std::string path = shotDir + "/frame" + std::to_string(frameNo) + why + ".png";
+            why.clear();
             if (!kit::saveScreenshot(path.c_str())) std::fprintf(stderr, "cannot write %s\n", path.c_str());
         }
         if (scene::currentScene() != scene::GAME_MAIN || !play::gameMainTask()) break;
@@ -430,7 +490,7 @@ int replay(std::int32_t stage, const std::string& inRec, const std::string& shot
 int usage() {
     std::fprintf(stderr,
                  "usage: velnor-playbot play ARCHIVE STAGE SEED OUT.rec [OUT.demo]\n"
-                 "       velnor-playbot replay ARCHIVE STAGE IN.rec [SHOTDIR FRAME...]\n");
+                 "       velnor-playbot replay ARCHIVE STAGE IN.rec [SHOTDIR FRAME...|auto]\n");
     return kExitUsage;
 }
 
@@ -467,8 +527,15 @@ int main(int argc, char** argv) {
                     args[1], args.size() == 3 ? args[2] : std::string());
     } else if (command == "replay" && (args.size() == 1 || args.size() >= 3)) {
         std::vector<int> frames;
-        for (std::size_t i = 2; i < args.size(); ++i) frames.push_back(std::atoi(args[i].c_str()));
-        code = replay(static_cast<std::int32_t>(stage), args[0], args.size() >= 2 ? args[1] : std::string(), frames);
+        bool autoShots = false;
+        for (std::size_t i = 2; i < args.size(); ++i) {
+            if (args[i] == "auto")
+                autoShots = true;
+            else
+                frames.push_back(std::atoi(args[i].c_str()));
+        }
+        code = replay(static_cast<std::int32_t>(stage), args[0], args.size() >= 2 ? args[1] : std::string(), frames,
+                      autoShots);
     } else {
         usage();
     }
