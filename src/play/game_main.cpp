@@ -287,44 +287,25 @@ void stageEnd(std::int32_t leadIn) {
     render::playSe(33);
 }
 
+namespace {
+// The moments both end counters share: the heroine flies off at -1, the screen fades from 79, and at the
+// counter's end the scene moves on.
+void endCounterStep(std::int16_t c) {
+    if (c == -1) switchPlayerToLeave();
+    if (c == 79) stage::fadeTo(gameMain, kEndFadeFrames, kEndFadeDepth);
+    if (c == kCounterEnd) scene::requestScene(kToNextStage);
+}
+}  // namespace
+
 void stageClearUpdate(task::sysTask* task) {
-    switch (countUp(task)) {
-        case -121:
-            render::fadeOutMusic(60);
-            break;
-        case -61:
-            render::playSe(32);
-            break;
-        case -1:
-            switchPlayerToLeave();
-            render::playSe(26);
-            break;
-        case 79:
-            stage::fadeTo(gameMain, kEndFadeFrames, kEndFadeDepth);
-            break;
-        case kCounterEnd:
-            scene::requestScene(kToNextStage);
-            break;
-        default:
-            break;
-    }
+    const std::int16_t c = countUp(task);
+    if (c == -121) render::fadeOutMusic(60);
+    if (c == -61) render::playSe(32);
+    if (c == -1) render::playSe(26);
+    endCounterStep(c);
 }
 
-void gameClearUpdate(task::sysTask* task) {
-    switch (countUp(task)) {
-        case -1:
-            switchPlayerToLeave();
-            break;
-        case 79:
-            stage::fadeTo(gameMain, kEndFadeFrames, kEndFadeDepth);
-            break;
-        case kCounterEnd:
-            scene::requestScene(kToNextStage);
-            break;
-        default:
-            break;
-    }
-}
+void gameClearUpdate(task::sysTask* task) { endCounterStep(countUp(task)); }
 
 void playerDeathFinished() { scene::requestScene(gmPlayState.playMode == kPlayDemo ? kToMenu : kToNameEntry); }
 
