@@ -109,7 +109,14 @@ struct Threat {
 
 class Bot {
 public:
-    explicit Bot(std::uint32_t seed) : rng_(seed ? seed : 1) {}
+    // Seed 0 is the plain style; other seeds (the retries) fly it another way: another home, wider berths
+    // around shots, more noise in the choice.
+    explicit Bot(std::uint32_t seed, int style = 0) : rng_(seed ? seed : 1) {
+        static constexpr float kHomes[] = {150, 110, 210, 260, 80};
+        homeX_ = kHomes[style % 5];
+        extraMargin_ = static_cast<float>((style / 5) % 3) * 3.0f;
+        noise_ = style == 0 ? 0.5f : 6.0f;
+    }
 
     // The buttons of this frame, from the play state as the last frame left it.
     std::uint32_t choose(int frameNo) {
@@ -134,7 +141,7 @@ public:
                 goalY = t.o->y;
             }
         }
-        const float goalX = sx + 150;
+        const float goalX = sx + homeX_;
         // Terrain ahead wins over everything: fly to the nearest free height of the passage that comes.
         float wallWeight = 0.03f;
         for (float ahead : {48.0f, 96.0f, 150.0f, 210.0f}) {
@@ -169,7 +176,7 @@ public:
             }
             const float nx = p->x + kDirs[d][0] * kSpeed, ny = p->y + kDirs[d][1] * kSpeed;
             cost += 0.02f * std::fabs(nx - goalX) + wallWeight * std::fabs(ny - goalY);
-            cost += 0.5f * static_cast<float>(next() % 100) / 100.0f;  // breaks ties differently per seed
+            cost += noise_ * static_cast<float>(next() % 100) / 100.0f;  // breaks ties differently per seed
             if (cost < bestCost) {
                 bestCost = cost;
                 bestDir = d;
@@ -247,7 +254,7 @@ private:
                     if (stage::terrainAt(px + ox, py + oy)) cost += (ox == 0 && oy == 0) ? 400.0f / t : 30.0f / t;
                 }
             }
-            const float margin = 3.0f + 0.6f * t;
+            const float margin = 3.0f + extraMargin_ + 0.6f * t;
             for (const Threat& th : threats_) {
                 const float rx = px - p.x - th.vx * t, ry = py - p.y - th.vy * t;
                 if (std::fabs(th.o->x - (p.x + rx)) > 140 || std::fabs(th.o->y - (p.y + ry)) > 140) continue;
@@ -268,6 +275,7 @@ private:
 
     std::uint32_t rng_;
     float danger_ = 0;
+    float homeX_ = 150, extraMargin_ = 0, noise_ = 0.5f;
     int castFrames_ = 0;   // frames left of holding the option button for a cast
     int turnSlotIn_ = 0;   // frames until the magic slot is turned, 0 when no turn is due
     std::vector<Threat> threats_;
@@ -376,7 +384,7 @@ int playStage(const std::string& archive, std::int32_t stage, std::uint32_t seed
     int lastHit = -1;
     std::uint32_t botSeed = seed * 2654435761u + 7;
     for (int run = 0; run < 400; ++run) {
-        const RunResult r = playOnce(stage, seed, prefix, Bot(botSeed), allowedHits, inputs);
+        const RunResult r = playOnce(stage, seed, prefix, Bot(botSeed, triesHere), allowedHits, inputs);
         if (r.cleared) {
             std::fprintf(stderr, "cleared in %d frames after %d runs, %d hits taken\n", r.frames, run + 1,
                          allowedHits);
