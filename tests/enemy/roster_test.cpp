@@ -199,8 +199,8 @@ TEST(Roster, DrifterSinksThroughTheScreenFiringAimedShotsByChance) {
 TEST(Roster, GroundRunnerKeepsToTheGroundTurnsAtWallsAndFiresFiveShotBursts) {
     play_fixture::StageData data(40, 15);
     data.defineCode(1, 0xFFFF);
-    for (int x = 0; x < 40; ++x) data.setTile(x, 13, 1);     // the ground at y 416..447
-    for (int y = 10; y < 13; ++y) data.setTile(5, y, 1);     // a wall at x 160..191
+    for (int x = 0; x < 40; ++x) data.setTile(x, 13, 1);  // the ground at y 416..447
+    for (int y = 10; y < 13; ++y) data.setTile(5, y, 1);  // a wall at x 160..191
     PlayTree tree;
     ASSERT_TRUE(data.assign());
     app::randSeed(6);
@@ -209,7 +209,7 @@ TEST(Roster, GroundRunnerKeepsToTheGroundTurnsAtWallsAndFiresFiveShotBursts) {
     int clock = 0;
     for (int i = 0; i < 20; ++i, ++clock) frame(tree);
     EXPECT_GE(r.o->y, 408);
-    EXPECT_LT(r.o->y, 416);  // fell onto the ground and stands on it
+    EXPECT_LT(r.o->y, 416);                   // fell onto the ground and stands on it
     EXPECT_NEAR(r.o->x, 400 - 3 * 20, 0.01);  // toward the player's side
     float leftmost = r.o->x;
     std::vector<Volley> volleys;

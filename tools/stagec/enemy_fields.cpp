@@ -27,9 +27,12 @@ static_assert(std::size(kTypesWithoutFields) == 11);
 
 unsigned widthOf(FieldKind kind) {
     switch (kind) {
-        case FieldKind::kU8: return 1;
-        case FieldKind::kI16: return 2;
-        case FieldKind::kF32: return 4;
+        case FieldKind::kU8:
+            return 1;
+        case FieldKind::kI16:
+            return 2;
+        case FieldKind::kF32:
+            return 4;
     }
     return 1;
 }
@@ -59,7 +62,8 @@ bool isNamedField(const std::string& token) {
     return eq != std::string::npos && eq > 0;
 }
 
-std::vector<unsigned> namedEnemyParams(const datakit::SourcePos& pos, int type, const std::vector<std::string>& fields) {
+std::vector<unsigned> namedEnemyParams(const datakit::SourcePos& pos, int type,
+                                       const std::vector<std::string>& fields) {
     if (!hasTable(type))
         datakit::fail(pos, "enemy type " + std::to_string(type) + " has no named parameters; give raw bytes");
     std::vector<unsigned> bytes;
@@ -80,7 +84,9 @@ std::vector<unsigned> namedEnemyParams(const datakit::SourcePos& pos, int type, 
         given.push_back(field);
         std::uint32_t raw = 0;  // written little-endian
         switch (field->kind) {
-            case FieldKind::kU8: raw = static_cast<std::uint32_t>(datakit::toInt(pos, value, 0, 255)); break;
+            case FieldKind::kU8:
+                raw = static_cast<std::uint32_t>(datakit::toInt(pos, value, 0, 255));
+                break;
             case FieldKind::kI16:
                 raw = static_cast<std::uint32_t>(datakit::toInt(pos, value, -32768, 32767)) & 0xFFFF;
                 break;
