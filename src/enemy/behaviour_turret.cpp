@@ -9,13 +9,8 @@ namespace enemy {
 
 namespace {
 
-// Acts of the ground turret by variant: standing and hanging.
-constexpr std::int32_t kTurretActs[] = {1053, 1054};
-
-void setMargins(gmEnemyWork* e, std::int16_t mx, std::int16_t my) {
-    std::memcpy(e->param, &mx, 2);
-    std::memcpy(e->param + 2, &my, 2);
-}
+// Acts of the ground turret by variant: standing on the floor and hanging from the ceiling.
+constexpr std::int32_t kTurretActs[] = {1039, 1040};
 
 void aimedTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e, std::int16_t margin,
                  std::int16_t firstTimer) {
@@ -29,7 +24,7 @@ void aimedTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e, st
     e->shotChance = 96;
     e->shotAngleOffset = 0;
     e->attack = routineId(fireVolley);
-    setMargins(e, margin, margin);
+    setScreenMargins(e, margin, margin);
     goThink(waitOnScreen, task, o, e);
 }
 

@@ -1,6 +1,9 @@
 // The serpent (type 4, segments type 5): a head with a chain of seven segments that unrolls behind it from an
 // entry point and follows its path, the head turning toward the player, the segments firing across their
-// heading and the tail backwards. On its second pass it counts down to blowing itself up.
+// heading and the tail backwards. After each pass it stands up as a column rising from below the screen, its
+// segments hung under the head, weaves with beams and pairs, dives, rises again and leaves upward for the next
+// pass. On its second pass it counts down to blowing itself up.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -11,6 +14,7 @@
 #include "enemy/enemy_shot.hpp"
 #include "enemy/enemy_update.hpp"
 #include "play/play_state.hpp"
+#include "render/media_sets.hpp"
 #include "stage/scroll.hpp"
 
 namespace enemy {
@@ -22,10 +26,19 @@ constexpr int kSegments = 7;
 constexpr float kHeadSpeed = 4;
 constexpr float kTurnRate = 0.02f;
 constexpr std::int32_t kSelfDestructFrames = 300;
+constexpr float kLinkGap = 80;  // column: segment k hangs 80·k below the head
+constexpr float kWeaveStep = 0.04f;
+constexpr float kWeaveTurn = 3.5f;
+constexpr std::int32_t kSeColumnWeave = 53;
+constexpr std::int32_t kSeColumnLeave = 54;
+
+// Phase bytes of the head: 1 the pass, 2 the column without fire (rising, diving), 3 the weave, 4 the climb out.
+enum Phase : std::uint8_t { kPhasePass = 1, kPhaseColumnQuiet = 2, kPhaseWeave = 3, kPhaseLeave = 4 };
 
 // Head param: byte 0 the pass, byte 1 the phase, byte 2 the tick counter, byte 3 diving (0 no, 1 turning,
 // 2 straight), int 4 the turn-decision countdown, int 8 the self-destruct counter, float 12 the turn chosen
-// since the last tick, float 16 its own turn rate, byte 20 whether this pass chose yet.
+// since the last tick, float 16 its own turn rate, byte 20 whether this pass chose yet; in the column byte 21
+// its step (below) and float 24 the weave's change of speed a frame.
 // Segment param: byte 0 its number 1..7, float 16 its turn rate.
 template <typename T>
 T get(const gmEnemyWork* e, std::size_t at) {
@@ -92,6 +105,7 @@ void armSegment(play::gmObjTaskWork* o, gmEnemyWork* e) {
 }
 
 void headPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
+void startColumn(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
 
 void startPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->param[0] = static_cast<std::uint8_t>(e->param[0] + 1);
@@ -129,6 +143,7 @@ void startPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
         s.e->moveB = heading;
         s.e->move = routineId(movePolar);
         set<float>(s.e, 16, 0.0f);
+        s.e->think = routineId(segmentThink);
         armSegment(s.o, s.e);
     }
     if (e->param[0] == 2) {
@@ -194,8 +209,157 @@ void headPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
             return;
         }
     }
-    // Down past the bottom of the stage: the next pass comes in from the right.
-    if (o->y - stage::scroll.scrollY > 1280) startPass(task, o, e);
+    // Down past the bottom of the stage: the column comes up from below.
+    if (o->y > 1280) startColumn(task, o, e);
+}
+
+
+// ---- the column ----
+
+// Column steps of the head (byte 21).
+enum ColumnStep : std::uint8_t { kRise, kBeforeWeave, kWeave, kDive, kRiseAgain, kBeforeLeave, kLeave };
+
+bool beamSegment(int k) { return k == 1 || k == 2 || k == 5 || k == 6; }
+bool pairSegment(int k) { return k == 3 || k == 4; }
+
+// In the column a segment only hangs under the head and passes its damage on; the head arms it.
+void segmentColumnThink(task::sysTask* task, play::gmObjTaskWork*, gmEnemyWork*) { forwardDamage(task, true); }
+
+void loadBeam(gmEnemyWork* e, std::int16_t kind) {
+    e->shotKind = kind;
+    e->shotCount = 1;
+    e->shotFlags = sfFan | sfOffScreen;
+    e->shotInterval = 10;
+    e->shotTimer = 10;
+    e->shotChance = 0;
+    e->shotAngleOffset = 0;
+}
+
+// Phase of the column: which segments fire. 2: none; 3: beams of kind 6 from 1, 2, 5, 6 and the pairs of
+// 3 and 4; 4: beams of kind 6 from 2, 4 and 6.
+void setColumnPhase(task::sysTask* task, gmEnemyWork* head, std::uint8_t phase) {
+    head->param[1] = phase;
+    for (int k = 1; k <= kSegments; ++k) {
+        Link s = segment(task, k);
+        if (!s.o) continue;
+        s.e->attack = 0;
+        if (phase == kPhaseWeave && beamSegment(k)) {
+            s.e->shotKind = 6;
+            s.e->attack = routineId(fireVolley);
+        } else if (phase == kPhaseWeave && pairSegment(k)) {
+            s.e->attack = routineId(fireVolley);
+        } else if (phase == kPhaseLeave && k % 2 == 0) {
+            loadBeam(s.e, 6);
+            s.e->attack = routineId(fireVolley);
+        }
+    }
+}
+
+void headColumn(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
+
+void startColumn(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
+    o->x = stage::scroll.scrollX + 570;
+    o->y = stage::scroll.scrollY + 640;
+    o->attr |= play::kAttrAngle;
+    o->angle = kPi / 2;
+    o->frame = 0;
+    e->moveA = 0;
+    e->moveB = -kHeadSpeed;
+    e->move = routineId(moveY);
+    e->attack = 0;
+    e->param[21] = kRise;
+    for (int k = 1; k <= kSegments; ++k) {
+        Link s = segment(task, k);
+        if (!s.o) continue;
+        s.e->think = routineId(segmentColumnThink);
+        s.e->move = routineId(moveAttach);
+        s.e->moveA = 0;
+        s.e->moveB = kLinkGap * static_cast<float>(k);
+        s.o->x = o->x;
+        s.o->y = o->y + s.e->moveB;
+        s.o->attr |= play::kAttrAngle;
+        s.o->angle = kPi / 2;
+        if (beamSegment(k)) {
+            loadBeam(s.e, 7);
+        } else if (pairSegment(k)) {
+            s.e->shotKind = 8;
+            s.e->shotCount = 2;
+            s.e->shotSpread = kPi;
+            s.e->shotFlags = sfFan;
+            s.e->shotAngle = kPi / 2;  // the pair goes left and right
+            s.e->shotInterval = 0x8000 | 144;
+            s.e->shotTimer = static_cast<std::int16_t>((app::randNext() & 1) * 32);
+            s.e->shotChance = 0;
+            s.e->shotAngleOffset = 0;
+        }
+    }
+    setColumnPhase(task, e, kPhaseColumnQuiet);
+    e->think = routineId(headColumn);
+}
+
+void headColumn(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
+    std::uint8_t& step = e->param[21];
+    std::int32_t wait = get<std::int32_t>(e, 4);
+    switch (step) {
+        case kRise:
+            if (o->y < 0) {
+                render::playSe(kSeColumnWeave);
+                setColumnPhase(task, e, kPhaseWeave);
+                set<std::int32_t>(e, 4, 60);
+                step = kBeforeWeave;
+            }
+            break;
+        case kBeforeWeave:
+            set<std::int32_t>(e, 4, --wait);
+            if (wait <= 0) {
+                e->moveB = -kHeadSpeed;
+                set<float>(e, 24, kWeaveStep);
+                step = kWeave;
+            }
+            break;
+        case kWeave: {
+            float d = get<float>(e, 24);
+            e->moveB += d;
+            if (e->moveB > kWeaveTurn) {
+                if (o->frame >= 1000) {  // down through 3.5 late in the column: dive
+                    e->moveB = kHeadSpeed;
+                    setColumnPhase(task, e, kPhaseColumnQuiet);
+                    step = kDive;
+                    break;
+                }
+                d = -kWeaveStep;
+            } else if (e->moveB < -kWeaveTurn) {
+                d = kWeaveStep;
+            }
+            set<float>(e, 24, d);
+            break;
+        }
+        case kDive:
+            if (o->y > 600) {
+                e->moveB = -kHeadSpeed;
+                step = kRiseAgain;
+            }
+            break;
+        case kRiseAgain:
+            if (o->y < 480) {
+                e->moveB = 0;
+                set<std::int32_t>(e, 4, 60);
+                step = kBeforeLeave;
+            }
+            break;
+        case kBeforeLeave:
+            set<std::int32_t>(e, 4, --wait);
+            if (wait <= 0) {
+                render::playSe(kSeColumnLeave);
+                setColumnPhase(task, e, kPhaseLeave);
+                step = kLeave;
+            }
+            break;
+        default:
+            e->moveB = std::max(e->moveB - kWeaveStep, -1.0f);
+            if (o->y < -800) startPass(task, o, e);
+            break;
+    }
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ void moveAttach(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
 // outside them again.
 void waitOnScreen(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
 void eraseOffScreen(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
+// Writes the two margins the on-screen helpers read into the first four bytes of param.
+void setScreenMargins(gmEnemyWork* e, std::int16_t mx, std::int16_t my);
 
 // shotAngle = wrap(angle toward the player from the muzzle + a jitter drawn from [-w, w)).
 void aimWithJitter(play::gmObjTaskWork* o, gmEnemyWork* e, float w);
@@ -38,5 +40,12 @@ void initGroundTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* 
 void initWaveFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 13
 void initHillTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);    // type 19
 void initSerpent(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 4 and its segments
+void initBrakingFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 12
+void initGroundGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 18
+void initDrifter(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 21
+void initGroundRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 99
+void initRoadRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);    // type 102
+void initRoadSpawner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);   // type 103
+void initBomber(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 104
 
 }  // namespace enemy

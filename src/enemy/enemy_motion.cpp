@@ -62,6 +62,11 @@ void eraseOffScreen(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     if (!insideParamMargins(o, e)) e->state |= kStateErase;
 }
 
+void setScreenMargins(gmEnemyWork* e, std::int16_t mx, std::int16_t my) {
+    std::memcpy(e->param, &mx, 2);
+    std::memcpy(e->param + 2, &my, 2);
+}
+
 void aimWithJitter(play::gmObjTaskWork* o, gmEnemyWork* e, float w) {
     const float mx = o->x + e->shotOffsetX;
     const float my = o->y + e->shotOffsetY;

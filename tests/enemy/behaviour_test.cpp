@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../play/play_fixture.hpp"
+#include "enemy_fixture.hpp"
 #include "app/random.hpp"
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_create.hpp"
@@ -17,42 +17,16 @@
 
 namespace {
 
+using enemy_fixture::frame;
+using enemy_fixture::newShots;
+using enemy_fixture::place;
+using enemy_fixture::Placed;
 using play_fixture::PlayTree;
 
 constexpr float kPi = 3.14159265f;
 
-// Shots made in the last frame (they ran their first step in it).
-std::vector<play::gmObjTaskWork*> newShots(PlayTree& tree) {
-    std::vector<play::gmObjTaskWork*> out;
-    for (auto& c : tree.main->children) {
-        if (c->isMarked() || std::string(c->taskName) != "ENEMY SHOT") continue;
-        play::gmObjTaskWork* o = play::objOf(c.get());
-        if (o->frame == 1) out.push_back(o);
-    }
-    return out;
-}
-
-void frame(PlayTree& tree) {
-    stage::clearHitLists();
-    task::runTask(tree.root.get());
-}
-
-struct Placed {
-    task::sysTask* task;
-    play::gmObjTaskWork* o;
-    enemy::gmEnemyWork* e;
-};
-
-Placed place(PlayTree& tree, std::int32_t type, float x, float y) {
-    task::sysTask* t = enemy::createEnemy(type, tree.main);
-    play::gmObjTaskWork* o = play::objOf(t);
-    o->x = x;
-    o->y = y;
-    return {t, o, enemy::enemyOf(o)};
-}
-
 TEST(Behaviour, BuiltTypesHaveBehaviours) {
-    for (std::int32_t type : {2, 3, 4, 10, 13, 14, 19}) EXPECT_TRUE(enemy::typeHasBehaviour(type)) << type;
+    for (std::int32_t type : {2, 3, 4, 10, 12, 13, 14, 18, 19, 21, 99, 102, 103, 104}) EXPECT_TRUE(enemy::typeHasBehaviour(type)) << type;
 }
 
 TEST(Behaviour, SpinnerStopsSpinsAndFiresATurningRingThenLeaves) {
@@ -166,14 +140,18 @@ TEST(Behaviour, GroundTurretsWaitUntilInsideThenFireAimedAndEraseOnceOut) {
     struct Case {
         std::int32_t type;
         float outsideX;  // just outside its margins
+        std::uint8_t variant;
+        std::int32_t act;  // floor and ceiling turrets of type 10 by variant
     };
-    for (const Case& c : {Case{10, 660}, Case{19, 675}}) {
+    for (const Case& c : {Case{10, 660, 0, 1039}, Case{10, 660, 1, 1040}, Case{19, 675, 0, 1066}}) {
         PlayTree tree;
         app::randSeed(9);
         play::gmPlayState.playerX = 100;
         play::gmPlayState.playerY = 240;
         Placed t = place(tree, c.type, c.outsideX, 240);
+        t.e->param[0] = c.variant;
         for (int i = 0; i < 100; ++i) frame(tree);
+        EXPECT_EQ(t.o->acts[0].actNumber, c.act) << c.type;
         EXPECT_EQ(play::gmPlayState.enemyCount, 1) << c.type;  // waiting outside, not erased
         // The screen comes to it.
         stage::scroll.scrollX = 100;

@@ -2,7 +2,11 @@
 // self-destruct of its second pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "../play/play_fixture.hpp"
 #include "app/random.hpp"
@@ -16,6 +20,8 @@
 namespace {
 
 using play_fixture::PlayTree;
+
+constexpr float kPi = 3.14159265f;
 
 void frame(PlayTree& tree) {
     stage::clearHitLists();
@@ -87,15 +93,81 @@ TEST_F(Serpent, TheHeadFiresElevenShotFansAndTheSegmentsPairs) {
     EXPECT_GE(most, 11u);
 }
 
+// What the segments fire in each phase of the column: segment number -> acts of the shots it made.
+using FireLog = std::map<int, std::map<int, std::set<std::int32_t>>>;
+
+TEST_F(Serpent, AfterItsPassTheColumnRisesWeavesDivesAndClimbsOutIntoTheNextPass) {
+    std::vector<int> phases{1};
+    FireLog fired;  // phase -> segment -> acts
+    bool columnPlaced = false, nextPassPlaced = false;
+    auto* e = enemy::enemyOf(o);
+    for (int f = 0; f < 8000 && e->param[0] == 1; ++f) {
+        const int before = e->param[1];
+        frame(tree);
+        const int phase = e->param[1];
+        if (phase != phases.back()) phases.push_back(phase);
+        if (before == 1 && phase == 2) {  // the column starts under the screen at x 570, rising at 4
+            columnPlaced = true;
+            EXPECT_NEAR(o->x, 570, 0.01);
+            EXPECT_NEAR(o->y, 640 - 4, 0.01);
+            EXPECT_FLOAT_EQ(o->angle, kPi / 2);
+            frame(tree);
+            auto segs = segments(head);
+            ASSERT_EQ(segs.size(), 7u);
+            for (auto* s : segs) {
+                const int k = enemy::enemyOf(s)->param[0];
+                EXPECT_NEAR(s->y, o->y + 80.0f * static_cast<float>(k), 0.01) << k;
+                EXPECT_NEAR(s->x, o->x, 0.01) << k;
+            }
+        }
+        for (auto& c : tree.main->children) {
+            if (c->isMarked() || std::string(c->taskName) != "ENEMY SHOT") continue;
+            play::gmObjTaskWork* shot = play::objOf(c.get());
+            task::sysTask* owner = shot->link.live();
+            if (shot->frame != 1 || !owner || owner == head || phase == 1) continue;
+            fired[phase][enemy::enemyOf(play::objOf(owner))->param[0]].insert(shot->acts[0].actNumber);
+        }
+        if (e->param[0] == 2) {  // the next pass comes in from the right
+            nextPassPlaced = true;
+            EXPECT_NEAR(o->x, 840 - 4, 0.01);
+            EXPECT_NEAR(o->y, 240, 0.01);
+        }
+    }
+    EXPECT_TRUE(columnPlaced);
+    EXPECT_TRUE(nextPassPlaced);
+    EXPECT_EQ(phases, (std::vector<int>{1, 2, 3, 2, 4, 1}));
+    EXPECT_TRUE(fired[2].empty()) << "the column fires nothing while it rises or dives";
+    // The weave: beams (act 1039, kind 6) from segments 1, 2, 5, 6, pairs (act 328, kind 8) from 3 and 4.
+    const std::map<int, std::set<std::int32_t>> weave{{1, {1039}}, {2, {1039}}, {3, {328}},
+                                                      {4, {328}},  {5, {1039}}, {6, {1039}}};
+    EXPECT_EQ(fired[3], weave);
+    // The climb out: beams from segments 2, 4 and 6 only.
+    const std::map<int, std::set<std::int32_t>> leave{{2, {1039}}, {4, {1039}}, {6, {1039}}};
+    EXPECT_EQ(fired[4], leave);
+}
+
 TEST_F(Serpent, TheSecondPassEndsInSelfDestructAfterTheWarning) {
     bool warned = false;
+    bool sawColumn = false;
+    int pass = 0, phase = 0;  // as they were in the last frame it lived (its wreck reuses the record)
     int f = 0;
-    for (; f < 6000 && o->life >= 0; ++f) {
+    for (; f < 8000 && o->life >= 0; ++f) {
         frame(tree);
         warned |= tree.countNamed("JIBAKU COUNT DOWN") > 0;
+        sawColumn |= enemy::enemyOf(o)->param[1] == 4;
+        if (o->life >= 0) {
+            pass = enemy::enemyOf(o)->param[0];
+            phase = enemy::enemyOf(o)->param[1];
+        }
+        if (enemy::enemyOf(o)->param[0] == 1) {
+            EXPECT_FALSE(warned) << "the first pass has no time limit";
+        }
     }
     ASSERT_LT(o->life, 0) << "never blew itself up";
     EXPECT_TRUE(warned);
+    EXPECT_TRUE(sawColumn);
+    EXPECT_EQ(pass, 2);
+    EXPECT_EQ(phase, 1);
     EXPECT_TRUE(o->attr & enemy::eaSelfDestructed);
     EXPECT_EQ(play::gmPlayState.scoreGain, 300000 / 4);
     frame(tree);

@@ -1,4 +1,5 @@
-// Stage event scripts, message scripts and demo recordings.
+// Stage event scripts, message scripts and demo recordings (source formats in scripts.hpp). An enemy's
+// parameters are raw bytes, or named fields ("param variant=1 speed=-4") for the types enemy_fields.cpp lists.
 #include "stagec/scripts.hpp"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "datakit/output.hpp"
 #include "datakit/text.hpp"
 #include "stagec/container.hpp"
+#include "stagec/enemy_fields.hpp"
 
 namespace stagec {
 
@@ -75,6 +77,11 @@ std::vector<unsigned char> compileEvents(const std::string& path) {
                 if (t[i] == "drop" && i + 1 < t.size()) {
                     drop = static_cast<int>(toInt(pos, t[++i], 0, 255));
                 } else if (t[i] == "param") {
+                    if (i + 1 < t.size() && isNamedField(t[i + 1])) {
+                        const std::vector<std::string> named(t.begin() + static_cast<long>(i) + 1, t.end());
+                        params = namedEnemyParams(pos, type, named);
+                        break;
+                    }
                     for (++i; i < t.size(); ++i) params.push_back(static_cast<unsigned>(toInt(pos, t[i], -128, 255)) & 0xFF);
                 } else {
                     fail(pos, "unexpected '" + t[i] + "'");

@@ -5,6 +5,10 @@
 //   scrollspeed VX VY | scrollto X Y | scrollby X Y | playerat X Y | playerby X Y
 //   enemy TYPE at X Y [drop D] [param B...]        (world position)
 //   enemy TYPE screen X Y [drop D] [param B...]    (relative to the screen)
+//   enemy TYPE plain X Y [param B...]              (world position, short record without drop bonus)
+//     param takes raw bytes (-128..255) or, for the types with a field table (enemy_fields.cpp), named fields:
+//     param variant=1 speed=-4.5  (each value at its field's offset, little-endian, the bytes between zero;
+//     an unknown field, a repeated one, or a type without a table fails at its line)
 //   talk N | fadeout FRAMES | stopmusic | music N | layers MASK | halt | setframe N | calm | nop
 //   LABEL: / jump LABEL
 //

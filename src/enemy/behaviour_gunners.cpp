@@ -1,0 +1,167 @@
+// The braking flyer (type 12), the ground gun (type 18) and the vertical drifter (type 21).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "enemy/enemy_behaviour.hpp"
+#include "enemy/enemy_shot.hpp"
+#include "play/play_state.hpp"
+#include "stage/scroll.hpp"
+
+namespace enemy {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+template <typename T>
+T get(const gmEnemyWork* e, std::size_t at) {
+    T v;
+    std::memcpy(&v, e->param + at, sizeof v);
+    return v;
+}
+template <typename T>
+void set(gmEnemyWork* e, std::size_t at, T v) {
+    std::memcpy(e->param + at, &v, sizeof v);
+}
+
+// ---- braking flyer ----
+// param: byte 0 the variant (bit 0: sweeping 3-way fans instead of aimed 5-way fans; bit 1: leaves upward
+// instead of to the right), float 4 the entry x speed; float 8 the sweep's change of spread a frame.
+
+constexpr std::size_t kFlyerSpeed = 4, kFlyerSweep = 8;
+constexpr float kFlyerBrake = 0.04f;
+
+void flyerLeave(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
+    aimWithJitter(o, e, 0.2f);
+    const float sx = o->x - stage::scroll.scrollX;
+    const float sy = o->y - stage::scroll.scrollY;
+    if (sx > 736 || sy < -96) e->state |= kStateErase;
+}
+
+void flyerFire(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
+    if (e->param[0] & 1) {  // the fan opens and closes between 0 and 1
+        float d = get<float>(e, kFlyerSweep);
+        e->shotSpread += d;
+        if (e->shotSpread > 1) d = -0.03f;
+        if (e->shotSpread < 0) d = 0.03f;
+        set<float>(e, kFlyerSweep, d);
+    }
+    if (o->frame < 0) return;
+    if (e->param[0] & 2) {
+        e->moveB = -2;
+        e->move = routineId(moveY);
+    } else {
+        e->moveA = 1.5f;
+        e->move = routineId(moveX);
+    }
+    // Aimed with jitter, a shot every 2 frames after a 30-frame pause at the start of every 61.
+    e->shotKind = 10;
+    e->shotCount = 1;
+    e->shotFlags = sfBursts;
+    e->shotInterval = 1;
+    e->burstPeriod = 60;
+    e->burstPause = 30;
+    e->burstTimer = 0;
+    e->shotAngleOffset = 0;
+    e->attack = routineId(fireVolley);
+    goThink(flyerLeave, task, o, e);
+}
+
+void flyerEnter(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
+    e->moveA = e->moveA > 0 ? std::max(0.0f, e->moveA - kFlyerBrake) : std::min(0.0f, e->moveA + kFlyerBrake);
+    o->angle = e->moveA / -6;
+    if (e->moveA != 0) return;
+    e->move = routineId(moveStay);
+    o->angle = 0;
+    e->shotKind = 11;
+    e->shotChance = 0;
+    e->shotAngleOffset = 0;
+    e->shotTimer = 20;
+    if (e->param[0] & 1) {
+        e->shotCount = 3;
+        e->shotFlags = sfFan;
+        e->shotInterval = 9;
+        e->shotSpread = 0.015f;
+        set<float>(e, kFlyerSweep, 0.03f);
+        const float mx = o->x + e->shotOffsetX, my = o->y + e->shotOffsetY;
+        e->shotAngle = std::atan2(play::gmPlayState.playerY - my, play::gmPlayState.playerX - mx);
+    } else {
+        e->shotCount = 5;
+        e->shotFlags = sfFan | sfAimAlways;
+        e->shotInterval = 25;
+        e->shotSpread = 0.5f;
+    }
+    e->attack = routineId(fireVolley);
+    o->frame = -150;
+    e->think = routineId(flyerFire);
+    (void)task;
+}
+
+// ---- ground gun ----
+
+void gunFire(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
+    if (!play::isOnScreen(o->x, o->y, -200, 30)) {
+        e->attack = 0;
+        setScreenMargins(e, -200, -200);
+        goThink(waitOnScreen, task, o, e);
+        return;
+    }
+    const bool hurt = o->life < 300;  // no more pauses, twice the rate
+    e->shotInterval = hurt ? 1 : 3;
+    e->attack = (hurt || o->frame % 60 < 30) ? routineId(fireVolley) : 0;
+    if (e->attack) aimWithJitter(o, e, 0.2f);
+}
+
+void gunWait(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
+    if (o->frame < 0) return;
+    o->frame = 0;
+    goThink(gunFire, task, o, e);
+}
+
+}  // namespace
+
+void initBrakingFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
+    e->scrollFixed = 0;
+    e->moveA = get<float>(e, kFlyerSpeed);
+    if (!std::isfinite(e->moveA)) e->moveA = 0;
+    e->moveB = 0;
+    e->move = routineId(moveX);
+    e->attack = 0;
+    o->attr |= play::kAttrAngle;
+    play::setAct(o, 0, 1046);
+    goThink(flyerEnter, task, o, e);
+}
+
+void initGroundGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
+    e->scrollFixed = 1;
+    e->move = routineId(moveStay);
+    e->shotKind = 10;
+    e->shotCount = 1;
+    e->shotFlags = 0;
+    e->shotInterval = 3;
+    e->shotTimer = 0;
+    e->shotChance = 0;
+    e->shotAngleOffset = 0;
+    e->attack = 0;
+    o->frame = -60;
+    goThink(gunWait, task, o, e);
+}
+
+void initDrifter(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
+    e->scrollFixed = 1;
+    e->moveB = 1;
+    e->move = routineId(moveY);
+    e->shotKind = 12;
+    e->shotCount = 1;
+    e->shotFlags = sfAimAlways;
+    e->shotInterval = 24;
+    e->shotTimer = 24;
+    e->shotChance = 64;
+    e->shotAngleOffset = 0;
+    e->attack = routineId(fireVolley);
+    setScreenMargins(e, -32, -64);
+    goThink(waitOnScreen, task, o, e);
+}
+
+}  // namespace enemy
