@@ -108,6 +108,8 @@ void checkActs(int entry, const Bytes& b, int cellCount) {
     for (std::uint32_t a = 0; a < count; ++a) {
         std::size_t pc = le32(b, 32 + 4 * a);
         std::set<std::size_t> seen;
+        bool blendWithoutAlpha = false;  // 'blend' also turns the alpha on, at whatever alpha the act holds
+        bool alphaSet = false;
         for (;;) {
             if (pc + 2 > b.size()) return report(entry, "act " + std::to_string(a) + " runs past the data");
             int op = static_cast<signed char>(b[pc]);
@@ -115,6 +117,8 @@ void checkActs(int entry, const Bytes& b, int cellCount) {
             if (len < 2 || pc + len > b.size()) return report(entry, "act " + std::to_string(a) + ": bad length");
             if (op < 1 || op > 23 || op == 16 || op == 17) break;
             if (!seen.insert(pc).second) break;
+            if (op == 8) alphaSet = true;
+            if (op == 21 && !alphaSet) blendWithoutAlpha = true;
             if (op == 1 && cellCount >= 0 && (b[pc + 2] | (b[pc + 3] << 8)) >= cellCount)
                 return report(entry, "act " + std::to_string(a) + " shows a cell beyond the set's cells");
             if (op == 19 && (le16s(b, pc + 2) < 0 || le16s(b, pc + 2) >= static_cast<int>(count)))
@@ -127,6 +131,8 @@ void checkActs(int entry, const Bytes& b, int cellCount) {
             }
             pc += len;
         }
+        if (blendWithoutAlpha && !alphaSet)
+            report(entry, "act " + std::to_string(a) + " sets a blend but never an alpha, so it draws nothing");
     }
 }
 
