@@ -17,6 +17,9 @@
 //   glyphs X Y CW CH FIRST COUNT COLS SIZE   characters FIRST.. into a grid of CW x CH cells (style paints)
 //   push X Y [ANGLE [SCALE]] | pop           move, turn and scale what follows
 //   begin ... paint                          the shapes between are painted as one (a union with one outline)
+//   def NAME ... enddef                      records the statements between as a figure, drawing nothing
+//   use NAME X Y [ANGLE [SCALE]]             draws a recorded figure moved, turned and scaled like 'push'
+// The style word 'cut' makes the shapes below erase what lies under them (a see-through window).
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -54,6 +57,7 @@ struct Style {
     Rgba rim;
     double rimW = 0;
     double alpha = 1;
+    bool cut = false;
 };
 
 Rgba hsl(double h, double s, double l) {
@@ -91,6 +95,7 @@ public:
 
     std::vector<unsigned char> finish() {
         if (!cr_) fail(SourcePos{path_, 1}, "no 'size' given");
+        if (!defining_.empty()) fail(SourcePos{path_, 1}, "figure '" + defining_ + "' has no 'enddef'");
         cairo_surface_t* small = datakit::downsample(big_, kSuper);
         auto png = datakit::pngBytes(small);
         cairo_surface_destroy(small);
@@ -105,6 +110,13 @@ public:
     // Paints the current path with the style: fill (or gradient), rim light on the top-left, outline.
     void paintPath() {
         if (gathering_) return;  // shapes between 'begin' and 'paint' are painted once, as one outline
+        if (style.cut) {
+            cairo_save(cr_);
+            cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+            cairo_fill(cr_);
+            cairo_restore(cr_);
+            return;
+        }
         cairo_path_t* path = cairo_copy_path(cr_);
         double x0, y0, x1, y1;
         cairo_path_extents(cr_, &x0, &y0, &x1, &y1);
@@ -161,6 +173,20 @@ private:
         auto need = [&](std::size_t n) {
             if (t.size() < n) fail(pos, "too few values for '" + t[0] + "'");
         };
+        if (!defining_.empty()) {
+            if (t[0] == "def") fail(pos, "'def' inside 'def'");
+            if (t[0] == "enddef") defining_.clear();
+            else figures_[defining_].push_back(line);
+            return;
+        }
+        if (t[0] == "def") {
+            need(2);
+            if (figures_.count(t[1])) fail(pos, "figure '" + t[1] + "' is defined twice");
+            defining_ = t[1];
+            figures_[t[1]];
+            return;
+        }
+        if (t[0] == "enddef") fail(pos, "'enddef' without 'def'");
         auto num = [&](std::size_t i) { return toFloat(pos, t[i]); };
         const std::string& k = t[0];
         if (k != "size" && k != "include" && k != "color" && k != "ramp" && !cr_) fail(pos, "'size' must come first");
@@ -201,6 +227,7 @@ private:
                 else if (t[i] == "outline") s.outline = color(pos, val(i + 1)), s.outlineW = toFloat(pos, val(i + 2)), i += 2;
                 else if (t[i] == "rim") s.rim = color(pos, val(i + 1)), s.rimW = toFloat(pos, val(i + 2)), i += 2;
                 else if (t[i] == "alpha") s.alpha = toFloat(pos, val(++i));
+                else if (t[i] == "cut") s.cut = true;
                 else fail(pos, "unknown style word '" + t[i] + "'");
             }
             style = s;
@@ -329,6 +356,20 @@ private:
             if (t.size() > 3) cairo_rotate(cr_, num(3) * kPi / 180);
             if (t.size() > 4) cairo_scale(cr_, num(4), num(4));
             ++depth_;
+        } else if (k == "use") {
+            need(4);
+            auto it = figures_.find(t[1]);
+            if (it == figures_.end()) fail(pos, "unknown figure '" + t[1] + "'");
+            if (++useDepth_ > 16) fail(pos, "figures nest too deep");
+            cairo_save(cr_);
+            cairo_translate(cr_, num(2), num(3));
+            if (t.size() > 4) cairo_rotate(cr_, num(4) * kPi / 180);
+            if (t.size() > 5) cairo_scale(cr_, num(5), num(5));
+            const Style saved = style;
+            for (const auto& l : it->second) statement(l, file);
+            style = saved;
+            cairo_restore(cr_);
+            --useDepth_;
         } else if (k == "pop") {
             if (depth_ == 0) fail(pos, "'pop' without 'push'");
             cairo_restore(cr_);
@@ -351,6 +392,9 @@ private:
     std::string path_;
     int w_ = 0, h_ = 0, depth_ = 0;
     bool gathering_ = false;
+    std::string defining_;
+    int useDepth_ = 0;
+    std::map<std::string, std::vector<datakit::SourceLine>> figures_;
     cairo_surface_t* big_ = nullptr;
     cairo_t* cr_ = nullptr;
     std::map<std::string, Rgba> palette_;

@@ -70,7 +70,22 @@ const std::vector<int> kVoices = {289, 298, 299, 246, 300, 247, 302, 254, 303, 2
                                   306, 265, 308, 266, 309, 310, 273, 311, 312, 274, 275, 276, 313, 281,
                                   282, 283, 314, 301, 315, 316, 287, 284, 285, 317, 318, 319, 320};
 
-constexpr int kMinCells = 1024;  // cells up to 920 (the gauge bars) are drawn directly
+// Every act the stage-1 slice starts: the heroine, her shots, option, magic and items, the pause panel and the
+// conversation box, the stage-1 enemies, their shots, sparkles and splashes, and the blasts. Each must have a
+// script of its own that shows drawn cells and never the placeholder mark (cell 1).
+const std::vector<int> kStage1Acts = {
+    256, 257, 258, 259, 260, 265, 266, 267, 268, 269, 270, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280,
+    281, 282, 283, 284, 285, 286, 287, 288, 289, 290, 291, 292, 293, 294, 295, 301, 303, 305, 307, 308, 309,
+    310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 321, 322, 323, 324, 358, 359, 360, 361, 1095, 1200,
+    325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 335, 336, 337, 338, 340, 342, 343, 344, 345, 346, 347,
+    348, 349, 351, 352, 353, 354, 355,
+    1036, 1037, 1038, 1039, 1040, 1042, 1043, 1044, 1045, 1046, 1047, 1048, 1049, 1050, 1051, 1052, 1053,
+    1054, 1064, 1066, 1070, 1097, 1098, 1100};
+constexpr int kStage1ActEntry = 4, kStage1ChrEntry = 5;
+// Cells the game draws without an act: the boss life frame and fill (420..720) and the bar cells (721..976).
+constexpr int kGaugeFirstCell = 420, kGaugeLastCell = 976;
+
+constexpr int kMinCells = 1024;  // cells up to 976 (the gauge bars) are drawn directly
 constexpr std::uint32_t kMinActs = 1280;  // act numbers run past 1100
 
 int errors = 0;
@@ -93,6 +108,8 @@ void checkActs(int entry, const Bytes& b, int cellCount) {
     for (std::uint32_t a = 0; a < count; ++a) {
         std::size_t pc = le32(b, 32 + 4 * a);
         std::set<std::size_t> seen;
+        bool blendWithoutAlpha = false;  // 'blend' also turns the alpha on, at whatever alpha the act holds
+        bool alphaSet = false;
         for (;;) {
             if (pc + 2 > b.size()) return report(entry, "act " + std::to_string(a) + " runs past the data");
             int op = static_cast<signed char>(b[pc]);
@@ -100,6 +117,8 @@ void checkActs(int entry, const Bytes& b, int cellCount) {
             if (len < 2 || pc + len > b.size()) return report(entry, "act " + std::to_string(a) + ": bad length");
             if (op < 1 || op > 23 || op == 16 || op == 17) break;
             if (!seen.insert(pc).second) break;
+            if (op == 8) alphaSet = true;
+            if (op == 21 && !alphaSet) blendWithoutAlpha = true;
             if (op == 1 && cellCount >= 0 && (b[pc + 2] | (b[pc + 3] << 8)) >= cellCount)
                 return report(entry, "act " + std::to_string(a) + " shows a cell beyond the set's cells");
             if (op == 19 && (le16s(b, pc + 2) < 0 || le16s(b, pc + 2) >= static_cast<int>(count)))
@@ -111,6 +130,57 @@ void checkActs(int entry, const Bytes& b, int cellCount) {
                 continue;
             }
             pc += len;
+        }
+        if (blendWithoutAlpha && !alphaSet)
+            report(entry, "act " + std::to_string(a) + " sets a blend but never an alpha, so it draws nothing");
+    }
+}
+
+int cellCountOf(const Bytes& b);
+
+float cellWidth(const Bytes& chr, int cell) {
+    float w;
+    std::memcpy(&w, chr.data() + 16 + 48 * static_cast<std::size_t>(cell), sizeof w);
+    return w;
+}
+
+// The cells an act shows, following its loops; spawned acts are not followed. Assumes checkActs passed.
+std::set<int> cellsShown(const Bytes& b, std::uint32_t act) {
+    std::set<int> cells;
+    std::size_t pc = le32(b, 32 + 4 * act);
+    std::set<std::size_t> seen;
+    while (pc + 2 <= b.size() && seen.insert(pc).second) {
+        int op = static_cast<signed char>(b[pc]);
+        std::size_t len = b[pc + 1];
+        if (op < 1 || op > 23 || op == 16 || op == 17 || len < 2) break;
+        if (op == 1) cells.insert(b[pc + 2] | (b[pc + 3] << 8));
+        if (op == 18) {
+            pc -= le32(b, pc + 2);
+            continue;
+        }
+        pc += len;
+    }
+    return cells;
+}
+
+// Every act of the stage-1 slice is drawn for real: it shows at least one cell, each cell has a picture, and
+// none is the placeholder mark.
+void checkStage1Acts(const Bytes& act, const Bytes& chr) {
+    const std::uint32_t count = le32(act, 12);
+    const int cellCount = cellCountOf(chr);
+    for (int a : kStage1Acts) {
+        std::string name = "act " + std::to_string(a) + " of stage 1";
+        if (static_cast<std::uint32_t>(a) >= count) {
+            report(kStage1ActEntry, name + " is missing");
+            continue;
+        }
+        std::set<int> cells = cellsShown(act, static_cast<std::uint32_t>(a));
+        cells.erase(0);
+        if (cells.empty()) report(kStage1ActEntry, name + " shows nothing");
+        for (int c : cells) {
+            if (c == 1) report(kStage1ActEntry, name + " still shows the placeholder mark");
+            else if (c >= cellCount || cellWidth(chr, c) <= 0)
+                report(kStage1ActEntry, name + " shows cell " + std::to_string(c) + ", which has no picture");
         }
     }
 }
@@ -245,6 +315,13 @@ int main(int argc, char** argv) {
         if (chr && cellCountOf(*chr) < kMinCells) report(g.chr, "holds fewer than " + std::to_string(kMinCells) + " cells");
         if (act && (act->size() < 16 || le32(*act, 12) < kMinActs))
             report(g.act, "holds fewer than " + std::to_string(kMinActs) + " acts");
+        if (chr && s >= 1 && s <= 5 && cellCountOf(*chr) > kGaugeLastCell)
+            for (int c = kGaugeFirstCell; c <= kGaugeLastCell; ++c)
+                if (cellWidth(*chr, c) <= 0) {
+                    report(g.chr, "gauge cell " + std::to_string(c) + " has no picture");
+                    break;
+                }
+        if (s == 1 && chr && act) checkStage1Acts(*act, *chr);
         if (g.tileAnim >= 0) need(g.tileAnim, {"tileanim"}, what);
         for (int t : g.textures)
             if (t) need(t, {"png"}, what);
