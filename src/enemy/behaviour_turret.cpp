@@ -9,8 +9,9 @@ namespace enemy {
 
 namespace {
 
-// Acts of the ground turret by variant: standing on the floor and hanging from the ceiling.
-constexpr std::int32_t kTurretActs[] = {1039, 1040};
+// Acts of the ground turret by variant: standing on the floor and hanging from the ceiling (not 1039 and
+// 1040, which are the serpent's beams in the same sheet).
+constexpr std::int32_t kTurretActs[] = {1047, 1048};
 
 void aimedTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e, std::int16_t margin,
                  std::int16_t firstTimer) {

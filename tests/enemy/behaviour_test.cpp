@@ -143,7 +143,7 @@ TEST(Behaviour, GroundTurretsWaitUntilInsideThenFireAimedAndEraseOnceOut) {
         std::uint8_t variant;
         std::int32_t act;  // floor and ceiling turrets of type 10 by variant
     };
-    for (const Case& c : {Case{10, 660, 0, 1039}, Case{10, 660, 1, 1040}, Case{19, 675, 0, 1066}}) {
+    for (const Case& c : {Case{10, 660, 0, 1047}, Case{10, 660, 1, 1048}, Case{19, 675, 0, 1066}}) {
         PlayTree tree;
         app::randSeed(9);
         play::gmPlayState.playerX = 100;
