@@ -165,6 +165,15 @@ void finish(play::gmObjTaskWork* o, StepEnd end) {
 
 // ---- movement kinds ----
 
+// The start of the kinds that only set their velocity from the heading and go on with their update.
+template <task::TaskFn Update>
+void headingStart(task::sysTask* task) {
+    play::gmObjTaskWork* o = play::objOf(task);
+    velocityFromHeading(o, shotOf(o));
+    task->update = Update;
+    Update(task);
+}
+
 void straightUpdate(task::sysTask* task) {
     play::gmObjTaskWork* o = play::objOf(task);
     finish(o, usualStep(task, o, shotOf(o), {}));
@@ -187,12 +196,6 @@ void sparkleStart(task::sysTask* task) {
     sparkleUpdate(task);
 }
 
-void straightStart(task::sysTask* task) {
-    play::gmObjTaskWork* o = play::objOf(task);
-    velocityFromHeading(o, shotOf(o));
-    task->update = straightUpdate;
-    straightUpdate(task);
-}
 
 void bouncingUpdate(task::sysTask* task) {
     play::gmObjTaskWork* o = play::objOf(task);
@@ -332,12 +335,6 @@ void heavyUpdate(task::sysTask* task) {
     rule.vanishOnHit = 0x100;
     finish(o, usualStep(task, o, shotOf(o), rule));
 }
-void heavyStart(task::sysTask* task) {
-    play::gmObjTaskWork* o = play::objOf(task);
-    velocityFromHeading(o, shotOf(o));
-    task->update = heavyUpdate;
-    heavyUpdate(task);
-}
 
 void splitterUpdate(task::sysTask* task) {
     play::gmObjTaskWork* o = play::objOf(task);
@@ -436,12 +433,6 @@ void shootableUpdate(task::sysTask* task) {
     if (end == StepEnd::kGoes) stage::registerTarget(o);
     finish(o, end);
 }
-void shootableStart(task::sysTask* task) {
-    play::gmObjTaskWork* o = play::objOf(task);
-    velocityFromHeading(o, shotOf(o));
-    task->update = shootableUpdate;
-    shootableUpdate(task);
-}
 
 void turnerUpdate(task::sysTask* task) {
     play::gmObjTaskWork* o = play::objOf(task);
@@ -489,17 +480,23 @@ void enteringUpdate(task::sysTask* task) {
     rule.offScreenDeletes = false;
     finish(o, usualStep(task, o, shotOf(o), rule));
 }
-void enteringStart(task::sysTask* task) {
-    play::gmObjTaskWork* o = play::objOf(task);
-    velocityFromHeading(o, shotOf(o));
-    task->update = enteringUpdate;
-    enteringUpdate(task);
-}
 
 constexpr task::TaskFn kMovementStarts[] = {
-    sparkleStart, straightStart,     bouncingStart,  noneStart,   beamStart,
-    homingStart,  flashStart,        orbitStart,     heavyStart,  splitterStart,
-    swingStart,   acceleratingStart, shootableStart, turnerStart, enteringStart,
+    sparkleStart,
+    headingStart<straightUpdate>,
+    bouncingStart,
+    noneStart,
+    beamStart,
+    homingStart,
+    flashStart,
+    orbitStart,
+    headingStart<heavyUpdate>,
+    splitterStart,
+    swingStart,
+    acceleratingStart,
+    headingStart<shootableUpdate>,
+    turnerStart,
+    headingStart<enteringUpdate>,
 };
 static_assert(std::size(kMovementStarts) == 15);
 
