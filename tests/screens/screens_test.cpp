@@ -21,70 +21,14 @@
 #include "screens/menu_screen.hpp"
 #include "screens/screen_common.hpp"
 #include "stage/fade.hpp"
-#include "support/test_support.hpp"
+#include "support/scene_fixture.hpp"
 
 namespace {
 
 using scene::Scene;
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public testing_support::SceneFixture {
 protected:
-    void SetUp() override {
-        if (!testing_support::installBuiltArchive()) GTEST_SKIP() << "the build made no data archive";
-        ASSERT_TRUE(kit::openWindow("test", kit::ScreenMode{}));
-        scene::resetSceneManager();
-        scene::installSceneTable();
-        play::gmPlayState = {};
-        play::runState = {};
-        app::sysAppState = {};
-        input::padInput = {};
-        input::padRepeat = 0;
-        screens::cameFromLogo = false;
-        stage::screenFade = {};
-    }
-    void TearDown() override {
-        const std::int32_t current = scene::currentScene();
-        if (scene::sceneManager && scene::sceneManager->table && current >= 0 &&
-            scene::sceneTable[static_cast<std::size_t>(current)].leave)
-            scene::sceneTable[static_cast<std::size_t>(current)].leave();
-        play::playRoot.reset();
-        scene::resetSceneManager();
-        app::sysAppState = {};
-        input::padInput = {};
-        input::padRepeat = 0;
-        render::releaseAllMedia();
-        kit::closeWindow();
-        stage::screenFade = {};
-        render::discardDrawList();
-    }
-    // One frame with the given buttons newly pressed (directions also in the repeat word).
-    void frame(std::uint32_t pressed = 0) {
-        input::padInput.btnPressed = pressed;
-        input::padInput.btnHeld = pressed;
-        input::padRepeat = pressed & (input::kBtnUp | input::kBtnDown | input::kBtnLeft | input::kBtnRight);
-        scene::stepScenes();
-        render::discardDrawList();
-        input::padInput = {};
-        input::padRepeat = 0;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    // Frames spent in the current scene until it changes (at most limit); the count includes its first frame.
-    int framesUntilLeaving(int limit) {
-        const std::int32_t scene = scene::currentScene();
-        int count = 0;
-        while (scene::currentScene() == scene && count < limit + 1) {
-            frame();
-            ++count;
-        }
-        return count;
-    }
-    // Enters scene (its enter handler and first update run in this frame).
-    void enter(std::int32_t index) {
-        scene::jumpToScene(index);
-        frame();
-    }
     // On the title: the fade-in and logo slide, then the menu opened.
     void openMenu() {
         enter(scene::MENU);
@@ -92,7 +36,6 @@ protected:
         frame(input::kBtnYes);
         frames(20);
     }
-    testing_support::ScratchDir scratch;
 };
 
 TEST_F(ScreensTest, BootShowsTheLogoFor152FramesThenTheTitleFromWhite) {
@@ -188,7 +131,7 @@ TEST_F(ScreensTest, NewGameRunsThroughPlayerSelectAndTheStageCardIntoPlay) {
     EXPECT_EQ(play::runState.playerSelectChoice, 1);
     frame(input::kBtnLeft);
     frame(input::kBtnRight);
-    frame(input::kBtnNo);  // no way back from here
+    frame(input::kBtnNo);   // no way back from here
     frame(input::kBtnYes);  // 30 frames of fade-out, then the change
     frames(30);
     ASSERT_EQ(scene::currentScene(), scene::PLAYER_SELECT);
@@ -295,6 +238,20 @@ TEST_F(ScreensTest, UnbuiltScenesHandARunStraightOn) {
         enter(c.from);
         EXPECT_EQ(scene::currentScene(), c.landsIn);
     }
+}
+
+TEST_F(ScreensTest, ScreensAfterAStageTakeTheMenusEffectSetBack) {
+    for (const std::int32_t screen : {scene::MENU, scene::GAME_OVER, scene::PLAYER_SELECT, scene::PRACTICE}) {
+        SCOPED_TRACE(scene::sceneTable[static_cast<std::size_t>(screen)].name);
+        ASSERT_TRUE(render::loadSeSet(1));  // as the stage card of stage 1 leaves it
+        ASSERT_EQ(render::seCount(), render::seSets[1].size());
+        enter(screen);
+        EXPECT_EQ(render::seCount(), render::seSets[screens::kMenuEffectSet].size());
+    }
+    // The stage card keeps the stage's own set.
+    play::gmPlayState.stageNo = 2;
+    enter(scene::STAGE_START);
+    EXPECT_EQ(render::seCount(), render::seSets[3].size());
 }
 
 TEST_F(ScreensTest, PracticeWithoutStageBestsOffersOnlyTheWayBack) {
