@@ -113,7 +113,7 @@ TEST_F(RunFlow, ANewGameRunsThroughTheFiveStagesAndTheEndingBackToTheMenu) {
         EXPECT_TRUE(kit::fileExists(persist::lastPlayPath(stage)));
     }
     // The ending's scenes hand on to the farewell, where YES leads back to the title.
-    ASSERT_EQ(currentScene(), GAME_OVER);
+    ASSERT_TRUE(runUntilIn(GAME_OVER, 1000));
     EXPECT_EQ(render::seCount(), kMenuEffects) << "the screens after play have the menus' effects back";
     frames(30);
     frame(input::kBtnYes);
@@ -135,7 +135,7 @@ TEST_F(RunFlow, LosingTheLastLifeLeadsToGameOverAndAContinueRestartsTheSameStage
     playFromTheCard();
     takeEntered();
     loseTheLastLife();
-    ASSERT_EQ(currentScene(), GAME_OVER);
+    ASSERT_TRUE(runUntilIn(GAME_OVER, 1000));
     EXPECT_TRUE(kit::fileExists(persist::lastPlayPath(2))) << "the lost stage is recorded";
     EXPECT_EQ(render::seCount(), kMenuEffects);
     frames(30);
@@ -159,7 +159,7 @@ TEST_F(RunFlow, GivingUpAfterTheLastLifeReturnsToTheMenu) {
     playFromTheCard();
     takeEntered();
     loseTheLastLife();
-    ASSERT_EQ(currentScene(), GAME_OVER);
+    ASSERT_TRUE(runUntilIn(GAME_OVER, 1000));
     frames(30);
     frame(input::kBtnDown);
     frame(input::kBtnYes);  // GIVE UP
@@ -258,7 +258,7 @@ TEST_F(RunFlow, TheStandInStagesEndWhenAPlayerWhoKeepsFiringShootsTheirBossesDow
         for (; t < bossAt + 7200 && findBoss(); ++t) frame(0, input::kBtnShot);
         ASSERT_EQ(findBoss(), nullptr) << "the boss still stands after " << t - bossAt << " frames";
         EXPECT_LE(framesUntilLeaving(800, input::kBtnShot), 800) << "the stage ends after its boss";
-        EXPECT_EQ(currentScene(), stage + 1 < play::kStageCount ? STAGE_START : GAME_OVER);
+        EXPECT_EQ(currentScene(), stage + 1 < play::kStageCount ? STAGE_START : ENDING);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/app_state.hpp"
 #include "input/game_input.hpp"
@@ -218,26 +219,47 @@ TEST_F(ScreensTest, AfterTheLastStageOnlyTheFarewellIsShown) {
     EXPECT_EQ(scene::currentScene(), scene::MENU);
 }
 
-TEST_F(ScreensTest, UnbuiltScenesHandARunStraightOn) {
+TEST_F(ScreensTest, UnbuiltScenesShowAPlaceholderCardAndHandTheRunOn) {
+    using Scenes = std::vector<std::int32_t>;
     struct Case {
         std::int32_t from;
         std::int32_t playMode;
-        std::int32_t landsIn;
+        Scenes path;  // every scene entered until the run stands on a built screen
     };
     const Case cases[] = {
-        {scene::NAME_ENTRY, play::kPlayNormal, scene::GAME_OVER},  // through RESULT DISP and REPLAY SAVE
-        {scene::ENDING, play::kPlayNormal, scene::GAME_OVER},      // CREDIT, STAFF ROLL, NAME ENTRY ...
-        {scene::REPLAY_MENU, play::kPlayNormal, scene::MENU},
-        {scene::REPLAY_SAVE, play::kPlayPractice, scene::PRACTICE},
-        {scene::CONFIG, play::kPlayNormal, scene::MENU},
+        {scene::NAME_ENTRY,
+         play::kPlayNormal,
+         {scene::NAME_ENTRY, scene::RESULT_DISP, scene::REPLAY_SAVE, scene::GAME_OVER}},
+        {scene::ENDING,
+         play::kPlayNormal,
+         {scene::ENDING, scene::CREDIT, scene::STAFF_ROLL, scene::NAME_ENTRY, scene::RESULT_DISP, scene::REPLAY_SAVE,
+          scene::GAME_OVER}},
+        {scene::REPLAY_SAVE, play::kPlayPractice, {scene::REPLAY_SAVE, scene::PRACTICE}},
+        {scene::REPLAY_MENU, play::kPlayNormal, {scene::REPLAY_MENU, scene::MENU}},
+        {scene::CONFIG, play::kPlayNormal, {scene::CONFIG, scene::MENU}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(scene::sceneTable[static_cast<std::size_t>(c.from)].name);
         play::gmPlayState.playMode = c.playMode;
         play::gmPlayState.stageNo = 1;
+        takeEntered();
         enter(c.from);
-        EXPECT_EQ(scene::currentScene(), c.landsIn);
+        ASSERT_TRUE(runUntilIn(c.path.back(), 1000));
+        EXPECT_EQ(testing_support::sceneNames(takeEntered()), testing_support::sceneNames(c.path));
     }
+}
+
+TEST_F(ScreensTest, APlaceholderCardStaysItsTimeUnlessYesSkipsIt) {
+    enter(scene::ENDING);
+    EXPECT_EQ(1 + framesUntilLeaving(200), 90 + 1);
+    EXPECT_EQ(scene::currentScene(), scene::CREDIT);
+    frames(5);
+    frame(input::kBtnYes);  // too early: a press held over from the last screen does not skip the card
+    EXPECT_EQ(scene::currentScene(), scene::CREDIT);
+    frames(10);
+    frame(input::kBtnYes);
+    frame();  // the change asked for is made at the next frame
+    EXPECT_EQ(scene::currentScene(), scene::STAFF_ROLL);
 }
 
 TEST_F(ScreensTest, ScreensAfterAStageTakeTheMenusEffectSetBack) {
