@@ -4,6 +4,7 @@
 // NAME ENTRY. After a practice stage REPLAY SAVE goes back to PRACTICE, its second successor. REPLAY MENU hands
 // straight back to the menu, so that choosing it there does not strand the player.
 #include <cstdio>
+#include <cstring>
 
 #include "input/game_input.hpp"
 #include "play/play_state.hpp"
@@ -27,10 +28,11 @@ struct CardWork {
     std::int32_t age;
 };
 
-void queueLine(const char* text, float x, float y, std::uint32_t color) {
+// A line of text centred on the screen (the text face is 8 pixels a character).
+void queueLine(const char* text, float y, std::uint32_t color) {
     render::drawCommand c;
     c.kind = render::formText;
-    c.x = x;
+    c.x = 320.0f - 4.0f * static_cast<float>(std::strlen(text));
     c.y = y;
     c.z = kCardDepth - 0.1f;
     c.color = color;
@@ -50,8 +52,8 @@ void cardUpdate(task::sysTask* task) {
 void cardDraw(task::sysTask* task) {
     const CardWork* w = task->work<CardWork>();
     render::queueBox(0, 255, 0, 0, kCardDepth, 640, 480, 0x101018);
-    queueLine(w->sceneName, 240, 200, 0xFFFFFF);
-    queueLine("PLACEHOLDER: this screen is not built yet", 120, 240, 0xFFC040);
+    queueLine(w->sceneName, 200, 0xFFFFFF);
+    queueLine("PLACEHOLDER: this screen is not built yet", 240, 0xFFC040);
 }
 
 // Opens the scene's card; it moves on to successor slot when it closes.
