@@ -7,12 +7,13 @@
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
 #include "scene/scene_handlers.hpp"
+#include "screens/screen_common.hpp"
 
 namespace scene {
 
 namespace {
 // The folders under which settings, records and bundles live, parents first.
-constexpr const char* kSaveFolders[] = {"save",          "save/temp",   "save/ranking", "save/replay",
+constexpr const char* kSaveFolders[] = {"save",           "save/temp",   "save/ranking", "save/replay",
                                         "save/stagebest", "save/import", "save/export"};
 }  // namespace
 
@@ -22,8 +23,7 @@ void bootEnter() {
         return;
     }
     for (const char* folder : kSaveFolders) {
-        if (!kit::folderExists(folder) && !kit::makeFolder(folder))
-            app::appLog("cannot create the folder %s", folder);
+        if (!kit::folderExists(folder) && !kit::makeFolder(folder)) app::appLog("cannot create the folder %s", folder);
     }
     requestScene(0);  // LOGO
 }
@@ -49,6 +49,7 @@ void playDemoEnter() {
 
 void gameInitEnter() {
     play::resetForNewGame();
+    screens::deleteLastPlay();
     requestScene(0);  // PLAYER SELECT
 }
 

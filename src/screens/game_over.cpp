@@ -106,7 +106,7 @@ void gameOverContinuing(task::sysTask* task) {
     s.stageScores = {};
     s.scoreGain = 0;
     r.rankingPosition = 255;
-    removeLastPlayFiles();
+    deleteLastPlay();
     render::stopAllSe();
     scene::requestScene(1);  // PLAYER SELECT
     task->update = nullptr;

@@ -1,38 +1,97 @@
-// PLACEHOLDERS: scenes whose screens are not built yet. Each hands over to its first successor as soon as it
-// is entered, so that a run flows end to end: NAME ENTRY → RESULT DISP → REPLAY SAVE → GAME OVER, ENDING →
-// CREDIT → STAFF ROLL → NAME ENTRY, and REPLAY MENU back to the menu. After a practice stage REPLAY SAVE goes
-// back to PRACTICE, its second successor, as the finished screen will.
+// PLACEHOLDERS: scenes whose screens are not built yet. Each shows a card that names the scene and says it is a
+// placeholder, for a second and a half or until YES, and then hands over to the successor the finished screen
+// would take in a plain run: NAME ENTRY → RESULT DISP → REPLAY SAVE → GAME OVER, ENDING → CREDIT → STAFF ROLL →
+// NAME ENTRY. After a practice stage REPLAY SAVE goes back to PRACTICE, its second successor. REPLAY MENU hands
+// straight back to the menu, so that choosing it there does not strand the player.
+#include <cstdio>
+#include <cstring>
+
+#include "input/game_input.hpp"
 #include "play/play_state.hpp"
+#include "render/draw_list.hpp"
 #include "scene/scene.hpp"
 #include "scene/scene_handlers.hpp"
+#include "screens/screen_common.hpp"
 
 namespace screens {
 
-void nameEntryEnter() { scene::requestScene(0); }  // placeholder: RESULT DISP
-void nameEntryUpdate() {}
-void nameEntryLeave() {}
+namespace {
+task::sysTask_p cardRoot;
 
-void resultDispEnter() { scene::requestScene(0); }  // placeholder: REPLAY SAVE
-void resultDispUpdate() {}
-void resultDispLeave() {}
+constexpr std::int32_t kCardFrames = 90;
+constexpr std::int32_t kCardDeaf = 10;  // frames before YES is taken, so that a held-over press does not skip it
+constexpr float kCardDepth = 0.5f;
 
-void replaySaveEnter() {  // placeholder: GAME OVER, or PRACTICE after a practice stage
-    scene::requestScene(play::gmPlayState.playMode == play::kPlayPractice ? 1 : 0);
+struct CardWork {
+    const char* sceneName;
+    std::int32_t successor;
+    std::int32_t age;
+};
+
+// A line of text centred on the screen (the text face is 8 pixels a character).
+void queueLine(const char* text, float y, std::uint32_t color) {
+    render::drawCommand c;
+    c.kind = render::formText;
+    c.x = 320.0f - 4.0f * static_cast<float>(std::strlen(text));
+    c.y = y;
+    c.z = kCardDepth - 0.1f;
+    c.color = color;
+    std::snprintf(c.text, sizeof c.text, "%s", text);
+    render::queueDraw(c);
 }
-void replaySaveUpdate() {}
-void replaySaveLeave() {}
 
-void endingEnter() { scene::requestScene(0); }  // placeholder: CREDIT
-void endingUpdate() {}
-void endingLeave() {}
+void cardUpdate(task::sysTask* task) {
+    CardWork* w = task->work<CardWork>();
+    ++w->age;
+    if (w->age >= kCardFrames || (w->age > kCardDeaf && (pressedButtons() & input::kBtnYes))) {
+        scene::requestScene(w->successor);
+        task->update = nullptr;
+    }
+}
 
-void creditEnter() { scene::requestScene(0); }  // placeholder: STAFF ROLL
-void creditUpdate() {}
-void creditLeave() {}
+void cardDraw(task::sysTask* task) {
+    const CardWork* w = task->work<CardWork>();
+    render::queueBox(0, 255, 0, 0, kCardDepth, 640, 480, 0x101018);
+    queueLine(w->sceneName, 200, 0xFFFFFF);
+    queueLine("PLACEHOLDER: this screen is not built yet", 240, 0xFFC040);
+}
 
-void staffRollEnter() { scene::requestScene(0); }  // placeholder: NAME ENTRY
-void staffRollUpdate() {}
-void staffRollLeave() {}
+// Opens the scene's card; it moves on to successor slot when it closes.
+void openCard(const char* sceneName, std::int32_t successor) {
+    task::sysTask* root = openRoot(cardRoot, "ROOT:PLACEHOLDER");
+    task::sysTask* card =
+        task::createTask(root, 0, task::kGroupNeverPaused, cardUpdate, cardDraw, "PLACEHOLDER", sizeof(CardWork));
+    if (!card) return;
+    *card->work<CardWork>() = CardWork{sceneName, successor, 0};
+    fadeIn(card, 15, kBlack);  // play may have ended under a full fade
+}
+}  // namespace
+
+void nameEntryEnter() { openCard("NAME ENTRY", 0); }  // RESULT DISP
+void nameEntryUpdate() { runRoot(cardRoot); }
+void nameEntryLeave() { closeRoot(cardRoot); }
+
+void resultDispEnter() { openCard("RESULT DISP", 0); }  // REPLAY SAVE
+void resultDispUpdate() { runRoot(cardRoot); }
+void resultDispLeave() { closeRoot(cardRoot); }
+
+void replaySaveEnter() {  // GAME OVER, or PRACTICE after a practice stage
+    openCard("REPLAY SAVE", play::gmPlayState.playMode == play::kPlayPractice ? 1 : 0);
+}
+void replaySaveUpdate() { runRoot(cardRoot); }
+void replaySaveLeave() { closeRoot(cardRoot); }
+
+void endingEnter() { openCard("ENDING", 0); }  // CREDIT
+void endingUpdate() { runRoot(cardRoot); }
+void endingLeave() { closeRoot(cardRoot); }
+
+void creditEnter() { openCard("CREDIT", 0); }  // STAFF ROLL
+void creditUpdate() { runRoot(cardRoot); }
+void creditLeave() { closeRoot(cardRoot); }
+
+void staffRollEnter() { openCard("STAFF ROLL", 0); }  // NAME ENTRY
+void staffRollUpdate() { runRoot(cardRoot); }
+void staffRollLeave() { closeRoot(cardRoot); }
 
 void replayMenuEnter() { scene::requestScene(0); }  // placeholder: MENU
 void replayMenuUpdate() {}

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "app/log.hpp"
 #include "app/app_state.hpp"
+#include "app/log.hpp"
 #include "input/game_input.hpp"
 #include "kit/files.hpp"
 #include "persist/stage_record.hpp"
@@ -46,8 +46,18 @@ void endlessUpdate(task::sysTask* task) {
 }
 }  // namespace
 
-bool loadScreenMedia(std::int32_t graphicsSet, const char* graphicsName, std::int32_t musicSet,
-                     const char* musicName) {
+void restoreMenuEffects() {
+    // The stages' sets are the front end's set followed by their own effects, so the count tells them apart.
+    if (render::seCount() == render::seSets[kMenuEffectSet].size()) return;
+    if (!render::loadSeSet(kMenuEffectSet)) app::appLog("cannot load the sound effects of the menus");
+}
+
+bool loadScreenMedia(std::int32_t graphicsSet, const char* graphicsName, std::int32_t musicSet, const char* musicName) {
+    restoreMenuEffects();
+    return loadScreenSets(graphicsSet, graphicsName, musicSet, musicName);
+}
+
+bool loadScreenSets(std::int32_t graphicsSet, const char* graphicsName, std::int32_t musicSet, const char* musicName) {
     if (!render::loadGraphicsSet(graphicsSet)) {
         app::fatalError((std::string("FAILED loadGraphics ") + graphicsName).c_str());
         return false;
@@ -120,8 +130,7 @@ void queueMenuPattern(float offset, float depth) {
 }
 
 task::sysTask* createMenuBackground(task::sysTask* parent, float depth) {
-    task::sysTask* t =
-        play::createObjTask(parent, 0, task::kGroupNeverPaused, backgroundUpdate, backgroundDraw, "BG");
+    task::sysTask* t = play::createObjTask(parent, 0, task::kGroupNeverPaused, backgroundUpdate, backgroundDraw, "BG");
     if (play::gmObjTaskWork* w = play::objOf(t)) {
         w->z = depth;
         play::workResize(w, sizeof(BackgroundWork));
@@ -145,7 +154,7 @@ std::uint32_t repeatedButtons() { return input::padRepeat; }
 
 bool isMusicPlaying(std::int32_t index) { return render::music.musicPlaying == index; }
 
-void removeLastPlayFiles() {
+void deleteLastPlay() {
     for (int stage = 0; stage < play::kStageCount; ++stage) {
         const std::string path = persist::lastPlayPath(stage);
         if (kit::fileExists(path) && !kit::deleteFile(path)) app::appLog("cannot delete %s", path.c_str());

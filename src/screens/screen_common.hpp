@@ -21,10 +21,20 @@ inline constexpr std::uint32_t kBlack = 0x000000;
 inline constexpr std::uint32_t kWhite = 0xFFFFFF;
 inline constexpr std::int32_t kNoMusicSet = -1;
 
-// Loads the scene's graphics set and, unless musicSet is kNoMusicSet, its music set. A set that cannot be
-// loaded logs "FAILED loadGraphics <name>" or "FAILED loadMusic <name>" and closes the program (false).
+// The effect set of the front end; a stage's card loads the stage's own set in its place.
+inline constexpr std::int32_t kMenuEffectSet = 0;
+
+// A front-end screen's media: the front end's effect set again when a stage's set is loaded (that also
+// releases the music, so it comes first), then the screen's sets as loadScreenSets loads them.
 [[nodiscard]] bool loadScreenMedia(std::int32_t graphicsSet, const char* graphicsName, std::int32_t musicSet,
                                    const char* musicName);
+// Loads the scene's graphics set and, unless musicSet is kNoMusicSet, its music set. A set that cannot be
+// loaded logs "FAILED loadGraphics <name>" or "FAILED loadMusic <name>" and closes the program (false).
+[[nodiscard]] bool loadScreenSets(std::int32_t graphicsSet, const char* graphicsName, std::int32_t musicSet,
+                                  const char* musicName);
+// Loads the front end's effect set unless it is the one loaded. A set that cannot be loaded is logged and
+// the screen goes on without effects.
+void restoreMenuEffects();
 
 // Makes the scene's root task (replacing any left over) and returns it.
 task::sysTask* openRoot(task::sysTask_p& root, const char* name);
@@ -53,8 +63,9 @@ std::uint32_t repeatedButtons();
 // True when music index of the loaded set is the one playing.
 bool isMusicPlaying(std::int32_t index);
 
-// Removes the last-play files of every stage (a new run or a continue starts its records afresh).
-void removeLastPlayFiles();
+// Removes the last-play files of every stage: a new game, a continue and a practice stage start their records
+// afresh, so a later stage's seed never reads a stage of an earlier run.
+void deleteLastPlay();
 
 // Set when LOGO hands over, so that the title fades in from white the first time only.
 extern bool cameFromLogo;

@@ -29,8 +29,7 @@ void cardUpdate(task::sysTask* task) {
     if (!w) return;
     CardWork& c = w->workAs<CardWork>();
     c.drift += 1.0f;
-    if (w->frame == 2 && play::gmPlayState.playMode != play::kPlayDemo && !isMusicPlaying(0))
-        render::requestMusic(0);
+    if (w->frame == 2 && play::gmPlayState.playMode != play::kPlayDemo && !isMusicPlaying(0)) render::requestMusic(0);
     --c.countdown;
     if (c.countdown == kFlashFrames) fadeOut(task, kFlashFrames, kWhite);
     if (c.countdown < 0) scene::requestScene(0);  // GAME MAIN
@@ -47,10 +46,9 @@ void stageStartEnter() {
     const std::int32_t stage = play::gmPlayState.stageNo;
     render::stopAllSe();
     if (!render::loadSeSet(stage + 1)) app::appLog("cannot load the sound effects of stage %d", stage + 1);
-    if (!loadScreenMedia(7, "StageStart", 2 + stage, "StageStart")) return;
+    if (!loadScreenSets(7, "StageStart", 2 + stage, "StageStart")) return;
     task::sysTask* root = openRoot(stageStartRoot, "ROOT:STAGESTART");
-    task::sysTask* card =
-        play::createObjTask(root, 0, task::kGroupNeverPaused, cardUpdate, cardDraw, "STAGE START");
+    task::sysTask* card = play::createObjTask(root, 0, task::kGroupNeverPaused, cardUpdate, cardDraw, "STAGE START");
     play::gmObjTaskWork* w = play::objOf(card);
     if (!w) return;
     play::workResize(w, sizeof(CardWork));

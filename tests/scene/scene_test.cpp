@@ -1,4 +1,6 @@
 // The scene manager on a small recording table, and the real table's rows and run-flow handlers.
+#include "scene/scene.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,10 +11,10 @@
 #include "app/app_state.hpp"
 #include "kit/files.hpp"
 #include "kit/window.hpp"
+#include "persist/stage_record.hpp"
 #include "play/play_state.hpp"
 #include "render/media_sets.hpp"
-#include "scene/scene.hpp"
-#include "support/test_support.hpp"
+#include "support/scene_fixture.hpp"
 
 namespace {
 
@@ -128,30 +130,7 @@ TEST_F(SceneManagerTest, DirectJumpIgnoresSuccessorsAndABadIndexFallsBackToZero)
 }
 
 // The real table and its run-flow handlers.
-class SceneTableTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!testing_support::installBuiltArchive()) GTEST_SKIP() << "the build made no data archive";
-        ASSERT_TRUE(kit::openWindow("test", kit::ScreenMode{}));
-        scene::resetSceneManager();
-        scene::installSceneTable();
-        play::gmPlayState = {};
-        play::runState = {};
-        app::sysAppState = {};
-    }
-    void TearDown() override {
-        scene::resetSceneManager();
-        app::sysAppState = {};
-        render::releaseAllMedia();
-        kit::closeWindow();
-    }
-    // Makes scene the current one without running its handlers.
-    void placeIn(std::int32_t index) {
-        scene::sceneManager->current = index;
-        scene::sceneManager->pending = 0;
-    }
-    testing_support::ScratchDir scratch;
-};
+using SceneTableTest = testing_support::SceneFixture;
 
 TEST_F(SceneTableTest, RowsAreNamedAndSuccessorsPointInsideTheTable) {
     std::set<std::string> names;
@@ -169,8 +148,8 @@ TEST_F(SceneTableTest, RowsAreNamedAndSuccessorsPointInsideTheTable) {
 TEST_F(SceneTableTest, BootMakesTheSaveFoldersAndGoesToLogo) {
     scene::stepScenes();
     EXPECT_EQ(scene::currentScene(), scene::LOGO);
-    for (const char* folder : {"save", "save/temp", "save/ranking", "save/replay", "save/stagebest", "save/import",
-                               "save/export"})
+    for (const char* folder :
+         {"save", "save/temp", "save/ranking", "save/replay", "save/stagebest", "save/import", "save/export"})
         EXPECT_TRUE(kit::folderExists(folder)) << folder;
 }
 
@@ -194,9 +173,12 @@ TEST_F(SceneTableTest, GameInitResetsTheRunAndGoesToPlayerSelect) {
     play::gmPlayState.playMode = play::kPlayPractice;
     play::gmPlayState.stageScores = {1, 2, 3, 4, 5};
     play::runState.continueCount = 7;
+    ASSERT_TRUE(kit::makeFolder("save") && kit::makeFolder("save/temp"));
+    for (const int stage : {0, 3}) testing_support::writeText(persist::lastPlayPath(stage), "an earlier run");
     placeIn(scene::MENU);
     scene::requestScene(0);
     scene::stepScenes();
+    for (const int stage : {0, 3}) EXPECT_FALSE(kit::fileExists(persist::lastPlayPath(stage))) << stage;
     const play::PlayState& s = play::gmPlayState;
     EXPECT_EQ(scene::currentScene(), scene::PLAYER_SELECT);
     EXPECT_EQ(s.life, 29999);
@@ -234,16 +216,9 @@ TEST_F(SceneTableTest, NextStageAfterTheLastStageRoutesByPlayMode) {
     };
     for (const RouteCase& c : cases) {
         SCOPED_TRACE(c.playMode);
-        scene::resetSceneManager();
         // The ending and replay menu are not built yet and hand a run straight on; held here, they show where
         // the run goes first.
-        static const auto table = [] {
-            auto rows = scene::sceneTable;
-            rows[scene::ENDING].enter = nullptr;
-            rows[scene::REPLAY_MENU].enter = nullptr;
-            return rows;
-        }();
-        scene::installSceneTable(table.data(), scene::kSceneCount);
+        testing_support::heldScenes().set(scene::ENDING).set(scene::REPLAY_MENU);
         // Entered straight, not by leaving GAME MAIN, whose leave handler redirects practice and replays.
         placeIn(scene::STAGE_INIT);
         play::gmPlayState.stageNo = 4;
@@ -258,8 +233,6 @@ TEST_F(SceneTableTest, NextStageAfterTheLastStageRoutesByPlayMode) {
 TEST_F(SceneTableTest, PlayDemoCyclesTheFirstThreeStages) {
     std::vector<int> stages;
     for (int i = 0; i < 4; ++i) {
-        scene::resetSceneManager();
-        scene::installSceneTable();
         placeIn(scene::MENU);
         play::gmPlayState.stageScores = {9, 9, 9, 9, 9};
         scene::requestScene(5);

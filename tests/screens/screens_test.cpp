@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/app_state.hpp"
 #include "input/game_input.hpp"
@@ -21,70 +22,14 @@
 #include "screens/menu_screen.hpp"
 #include "screens/screen_common.hpp"
 #include "stage/fade.hpp"
-#include "support/test_support.hpp"
+#include "support/scene_fixture.hpp"
 
 namespace {
 
 using scene::Scene;
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public testing_support::SceneFixture {
 protected:
-    void SetUp() override {
-        if (!testing_support::installBuiltArchive()) GTEST_SKIP() << "the build made no data archive";
-        ASSERT_TRUE(kit::openWindow("test", kit::ScreenMode{}));
-        scene::resetSceneManager();
-        scene::installSceneTable();
-        play::gmPlayState = {};
-        play::runState = {};
-        app::sysAppState = {};
-        input::padInput = {};
-        input::padRepeat = 0;
-        screens::cameFromLogo = false;
-        stage::screenFade = {};
-    }
-    void TearDown() override {
-        const std::int32_t current = scene::currentScene();
-        if (scene::sceneManager && scene::sceneManager->table && current >= 0 &&
-            scene::sceneTable[static_cast<std::size_t>(current)].leave)
-            scene::sceneTable[static_cast<std::size_t>(current)].leave();
-        play::playRoot.reset();
-        scene::resetSceneManager();
-        app::sysAppState = {};
-        input::padInput = {};
-        input::padRepeat = 0;
-        render::releaseAllMedia();
-        kit::closeWindow();
-        stage::screenFade = {};
-        render::discardDrawList();
-    }
-    // One frame with the given buttons newly pressed (directions also in the repeat word).
-    void frame(std::uint32_t pressed = 0) {
-        input::padInput.btnPressed = pressed;
-        input::padInput.btnHeld = pressed;
-        input::padRepeat = pressed & (input::kBtnUp | input::kBtnDown | input::kBtnLeft | input::kBtnRight);
-        scene::stepScenes();
-        render::discardDrawList();
-        input::padInput = {};
-        input::padRepeat = 0;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    // Frames spent in the current scene until it changes (at most limit); the count includes its first frame.
-    int framesUntilLeaving(int limit) {
-        const std::int32_t scene = scene::currentScene();
-        int count = 0;
-        while (scene::currentScene() == scene && count < limit + 1) {
-            frame();
-            ++count;
-        }
-        return count;
-    }
-    // Enters scene (its enter handler and first update run in this frame).
-    void enter(std::int32_t index) {
-        scene::jumpToScene(index);
-        frame();
-    }
     // On the title: the fade-in and logo slide, then the menu opened.
     void openMenu() {
         enter(scene::MENU);
@@ -92,7 +37,6 @@ protected:
         frame(input::kBtnYes);
         frames(20);
     }
-    testing_support::ScratchDir scratch;
 };
 
 TEST_F(ScreensTest, BootShowsTheLogoFor152FramesThenTheTitleFromWhite) {
@@ -188,7 +132,7 @@ TEST_F(ScreensTest, NewGameRunsThroughPlayerSelectAndTheStageCardIntoPlay) {
     EXPECT_EQ(play::runState.playerSelectChoice, 1);
     frame(input::kBtnLeft);
     frame(input::kBtnRight);
-    frame(input::kBtnNo);  // no way back from here
+    frame(input::kBtnNo);   // no way back from here
     frame(input::kBtnYes);  // 30 frames of fade-out, then the change
     frames(30);
     ASSERT_EQ(scene::currentScene(), scene::PLAYER_SELECT);
@@ -275,26 +219,61 @@ TEST_F(ScreensTest, AfterTheLastStageOnlyTheFarewellIsShown) {
     EXPECT_EQ(scene::currentScene(), scene::MENU);
 }
 
-TEST_F(ScreensTest, UnbuiltScenesHandARunStraightOn) {
+TEST_F(ScreensTest, UnbuiltScenesShowAPlaceholderCardAndHandTheRunOn) {
+    using Scenes = std::vector<std::int32_t>;
     struct Case {
         std::int32_t from;
         std::int32_t playMode;
-        std::int32_t landsIn;
+        Scenes path;  // every scene entered until the run stands on a built screen
     };
     const Case cases[] = {
-        {scene::NAME_ENTRY, play::kPlayNormal, scene::GAME_OVER},  // through RESULT DISP and REPLAY SAVE
-        {scene::ENDING, play::kPlayNormal, scene::GAME_OVER},      // CREDIT, STAFF ROLL, NAME ENTRY ...
-        {scene::REPLAY_MENU, play::kPlayNormal, scene::MENU},
-        {scene::REPLAY_SAVE, play::kPlayPractice, scene::PRACTICE},
-        {scene::CONFIG, play::kPlayNormal, scene::MENU},
+        {scene::NAME_ENTRY,
+         play::kPlayNormal,
+         {scene::NAME_ENTRY, scene::RESULT_DISP, scene::REPLAY_SAVE, scene::GAME_OVER}},
+        {scene::ENDING,
+         play::kPlayNormal,
+         {scene::ENDING, scene::CREDIT, scene::STAFF_ROLL, scene::NAME_ENTRY, scene::RESULT_DISP, scene::REPLAY_SAVE,
+          scene::GAME_OVER}},
+        {scene::REPLAY_SAVE, play::kPlayPractice, {scene::REPLAY_SAVE, scene::PRACTICE}},
+        {scene::REPLAY_MENU, play::kPlayNormal, {scene::REPLAY_MENU, scene::MENU}},
+        {scene::CONFIG, play::kPlayNormal, {scene::CONFIG, scene::MENU}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(scene::sceneTable[static_cast<std::size_t>(c.from)].name);
         play::gmPlayState.playMode = c.playMode;
         play::gmPlayState.stageNo = 1;
+        takeEntered();
         enter(c.from);
-        EXPECT_EQ(scene::currentScene(), c.landsIn);
+        ASSERT_TRUE(runUntilIn(c.path.back(), 1000));
+        EXPECT_EQ(testing_support::sceneNames(takeEntered()), testing_support::sceneNames(c.path));
     }
+}
+
+TEST_F(ScreensTest, APlaceholderCardStaysItsTimeUnlessYesSkipsIt) {
+    enter(scene::ENDING);
+    EXPECT_EQ(1 + framesUntilLeaving(200), 90 + 1);
+    EXPECT_EQ(scene::currentScene(), scene::CREDIT);
+    frames(5);
+    frame(input::kBtnYes);  // too early: a press held over from the last screen does not skip the card
+    EXPECT_EQ(scene::currentScene(), scene::CREDIT);
+    frames(10);
+    frame(input::kBtnYes);
+    frame();  // the change asked for is made at the next frame
+    EXPECT_EQ(scene::currentScene(), scene::STAFF_ROLL);
+}
+
+TEST_F(ScreensTest, ScreensAfterAStageTakeTheMenusEffectSetBack) {
+    for (const std::int32_t screen : {scene::MENU, scene::GAME_OVER, scene::PLAYER_SELECT, scene::PRACTICE}) {
+        SCOPED_TRACE(scene::sceneTable[static_cast<std::size_t>(screen)].name);
+        ASSERT_TRUE(render::loadSeSet(1));  // as the stage card of stage 1 leaves it
+        ASSERT_EQ(render::seCount(), render::seSets[1].size());
+        enter(screen);
+        EXPECT_EQ(render::seCount(), render::seSets[screens::kMenuEffectSet].size());
+    }
+    // The stage card keeps the stage's own set.
+    play::gmPlayState.stageNo = 2;
+    enter(scene::STAGE_START);
+    EXPECT_EQ(render::seCount(), render::seSets[3].size());
 }
 
 TEST_F(ScreensTest, PracticeWithoutStageBestsOffersOnlyTheWayBack) {

@@ -1,0 +1,265 @@
+// Whole runs through the real scene table and the built archive: a new game from GAME INIT through the five
+// stages, the ending's scenes and the farewell back to the menu; the loss of the last life with a continue
+// into the same stage, or giving up; the title's attract demo and its way back; and the stand-in bosses that
+// end the unbuilt stages. Stage ends are asked of the game main task the way a boss's death asks for them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "enemy/enemy_work.hpp"
+#include "input/game_input.hpp"
+#include "input/key_player.hpp"
+#include "kit/files.hpp"
+#include "persist/save_file.hpp"
+#include "persist/stage_record.hpp"
+#include "play/game_main.hpp"
+#include "play/obj_work.hpp"
+#include "play/pause.hpp"
+#include "play/play_state.hpp"
+#include "render/archive.hpp"
+#include "render/media_sets.hpp"
+#include "scene/scene.hpp"
+#include "screens/menu_screen.hpp"
+#include "support/scene_fixture.hpp"
+
+namespace {
+
+using namespace scene;
+using testing_support::sceneNames;
+using Scenes = std::vector<std::int32_t>;
+
+constexpr std::size_t kMenuEffects = 50;  // the front end's effect set: the effects every set begins with
+
+// The stand-in boss of the current stage, or nullptr.
+play::gmObjTaskWork* findBoss() {
+    task::sysTask* main = play::gameMainTask();
+    if (!main) return nullptr;
+    for (task::sysTask_p& child : main->children) {
+        if (child->isMarked() || !play::isObjTask(child.get())) continue;
+        play::gmObjTaskWork* o = play::objOf(child.get());
+        if (o && (o->attr & enemy::eaBoss) && o->life >= 0) return o;
+    }
+    return nullptr;
+}
+
+class RunFlow : public testing_support::SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        if (IsSkipped()) return;
+        // The folders BOOT makes, for the records written at the end of every stage.
+        ASSERT_TRUE(kit::makeFolder("save") && kit::makeFolder("save/temp"));
+    }
+    // On PLAYER SELECT: waits for the selection to drop in, decides, and runs on into the stage card.
+    void decidePlayerSelect() {
+        ASSERT_EQ(currentScene(), PLAYER_SELECT);
+        frames(31);
+        frame(input::kBtnYes);
+        ASSERT_TRUE(runUntilIn(STAGE_START, 40)) << sceneNames({currentScene()});
+    }
+    // From the stage card into play.
+    void playFromTheCard() {
+        ASSERT_EQ(currentScene(), STAGE_START);
+        ASSERT_TRUE(runUntilIn(GAME_MAIN, 130));
+        ASSERT_NE(play::gmPlayState.playerWork, nullptr);
+    }
+    // In play: the stage ends as a boss's death would end it, at once; then the scene moves on.
+    void clearStage() {
+        ASSERT_EQ(currentScene(), GAME_MAIN);
+        play::stageEnd(1);
+        EXPECT_EQ(framesUntilLeaving(400), play::gmPlayState.stageNo == play::kStageCount - 1 ? 360 : 241);
+    }
+    // In play: the player loses her last life and falls; the scene moves on once the fall is over.
+    void loseTheLastLife() {
+        ASSERT_EQ(currentScene(), GAME_MAIN);
+        for (int i = 0; i < 400 && currentScene() == GAME_MAIN; ++i) {
+            if (play::gmPlayState.life >= 0) play::gmPlayState.life = -1;
+            frame();
+        }
+        ASSERT_NE(currentScene(), GAME_MAIN);
+    }
+    static void writeStaleLastPlay(int stage) {
+        testing_support::writeText(persist::lastPlayPath(stage), "a record of an earlier run");
+    }
+};
+
+const Scenes kIntoStage = {STAGE_1ST_INIT, STAGE_INIT, STAGE_START, GAME_MAIN};
+
+Scenes operator+(Scenes a, const Scenes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(RunFlow, ANewGameRunsThroughTheFiveStagesAndTheEndingBackToTheMenu) {
+    writeStaleLastPlay(4);
+    jumpToScene(GAME_INIT);
+    frame();
+    EXPECT_FALSE(kit::fileExists(persist::lastPlayPath(4))) << "a new game forgets the last play";
+    decidePlayerSelect();
+    for (int stage = 0; stage < play::kStageCount; ++stage) {
+        SCOPED_TRACE(stage);
+        EXPECT_EQ(play::gmPlayState.stageNo, stage);
+        EXPECT_EQ(render::seCount(), render::seSets[static_cast<std::size_t>(stage + 1)].size())
+            << "the card loads the stage's effects";
+        playFromTheCard();
+        clearStage();
+        if (stage + 1 < play::kStageCount) {
+            ASSERT_EQ(currentScene(), STAGE_START);
+        }
+        EXPECT_TRUE(kit::fileExists(persist::lastPlayPath(stage)));
+    }
+    // The ending's scenes hand on to the farewell, where YES leads back to the title.
+    ASSERT_TRUE(runUntilIn(GAME_OVER, 1000));
+    EXPECT_EQ(render::seCount(), kMenuEffects) << "the screens after play have the menus' effects back";
+    frames(30);
+    frame(input::kBtnYes);
+    ASSERT_TRUE(runUntilIn(MENU, 40));
+    EXPECT_EQ(render::seCount(), kMenuEffects);
+
+    const Scenes stageToStage = Scenes{NEXT_STAGE} + kIntoStage;
+    const Scenes expected =
+        Scenes{GAME_INIT, PLAYER_SELECT} + kIntoStage + stageToStage + stageToStage + stageToStage + stageToStage +
+        Scenes{NEXT_STAGE, ENDING, CREDIT, STAFF_ROLL, NAME_ENTRY, RESULT_DISP, REPLAY_SAVE, GAME_OVER, MENU};
+    EXPECT_EQ(sceneNames(takeEntered()), sceneNames(expected));
+}
+
+TEST_F(RunFlow, LosingTheLastLifeLeadsToGameOverAndAContinueRestartsTheSameStage) {
+    play::resetForNewGame();
+    play::gmPlayState.stageNo = 2;
+    jumpToScene(STAGE_1ST_INIT);
+    frame();
+    playFromTheCard();
+    takeEntered();
+    loseTheLastLife();
+    ASSERT_TRUE(runUntilIn(GAME_OVER, 1000));
+    EXPECT_TRUE(kit::fileExists(persist::lastPlayPath(2))) << "the lost stage is recorded";
+    EXPECT_EQ(render::seCount(), kMenuEffects);
+    frames(30);
+    frame(input::kBtnYes);  // CONTINUE, the first choice
+    ASSERT_TRUE(runUntilIn(PLAYER_SELECT, 40));
+    EXPECT_FALSE(kit::fileExists(persist::lastPlayPath(2))) << "a continue forgets the last play";
+    decidePlayerSelect();
+    playFromTheCard();
+    EXPECT_EQ(sceneNames(takeEntered()),
+              sceneNames(Scenes{NAME_ENTRY, RESULT_DISP, REPLAY_SAVE, GAME_OVER, PLAYER_SELECT} + kIntoStage));
+    EXPECT_EQ(play::gmPlayState.stageNo, 2);
+    EXPECT_EQ(play::runState.continueCount, 1);
+    EXPECT_EQ(play::gmPlayState.life, play::kStartLife);
+    EXPECT_EQ(play::gmPlayState.stageScores, (std::array<std::uint32_t, 5>{}));
+}
+
+TEST_F(RunFlow, GivingUpAfterTheLastLifeReturnsToTheMenu) {
+    play::resetForNewGame();
+    jumpToScene(STAGE_1ST_INIT);
+    frame();
+    playFromTheCard();
+    takeEntered();
+    loseTheLastLife();
+    ASSERT_TRUE(runUntilIn(GAME_OVER, 1000));
+    frames(30);
+    frame(input::kBtnDown);
+    frame(input::kBtnYes);  // GIVE UP
+    frame(input::kBtnYes);  // the farewell takes YES at once
+    ASSERT_TRUE(runUntilIn(MENU, 40));
+    EXPECT_EQ(sceneNames(takeEntered()), sceneNames(Scenes{NAME_ENTRY, RESULT_DISP, REPLAY_SAVE, GAME_OVER, MENU}));
+    EXPECT_EQ(render::seCount(), kMenuEffects);
+    EXPECT_EQ(play::runState.continueCount, 0);
+}
+
+TEST_F(RunFlow, QuittingFromThePauseReturnsToTheMenuWithItsEffects) {
+    play::resetForNewGame();
+    jumpToScene(STAGE_1ST_INIT);
+    frame();
+    playFromTheCard();
+    frames(play::kPauseWarmUpFrames + 1);
+    frame(input::kBtnPause);
+    frames(25);
+    frame(input::kBtnDown);  // from "continue" to "quit"
+    frame(input::kBtnYes);
+    takeEntered();
+    ASSERT_TRUE(runUntilIn(MENU, 60));
+    EXPECT_EQ(sceneNames(takeEntered()), sceneNames({MENU}));
+    EXPECT_EQ(render::seCount(), kMenuEffects);
+}
+
+// The attract demo: the title left alone plays stage 1 from its recording, and returns to the title after 30
+// seconds of play or at the first button.
+class AttractDemo : public RunFlow {
+protected:
+    // From a fresh title into the demo's play.
+    void idleIntoTheDemo() {
+        enter(MENU);
+        EXPECT_EQ(1 + framesUntilLeaving(5000), 1 + 30 + screens::kMenuIdleFrames + 30 + 1);
+        ASSERT_EQ(currentScene(), STAGE_START);
+        playFromTheCard();
+        EXPECT_EQ(play::gmPlayState.playMode, play::kPlayDemo);
+        EXPECT_EQ(play::gmPlayState.stageNo, 0);
+        EXPECT_EQ(sceneNames(takeEntered()), sceneNames(Scenes{MENU, PLAY_DEMO} + kIntoStage));
+    }
+};
+
+TEST_F(AttractDemo, PlaysTheFirstStagesRecordingForThirtySecondsThenReturnsToTheTitle) {
+    // The seed of the stage 1 recording, read from the archive as it lies there.
+    render::BindFile demo;
+    ASSERT_TRUE(demo.readEntry(42));
+    std::vector<std::uint8_t> content;
+    ASSERT_EQ(persist::decodeSaveImage(demo.data(), demo.size(), content), persist::SaveFile::kOk);
+    ASSERT_GE(content.size(), sizeof(persist::stageRecord));
+    persist::stageRecord header;
+    std::memcpy(&header, content.data(), sizeof header);
+
+    idleIntoTheDemo();
+    EXPECT_EQ(input::keyPlayer.record().seed, header.seed) << "play follows the stage 1 recording";
+    const int played = framesUntilLeaving(play::kDemoFrames + 200);
+    ASSERT_EQ(currentScene(), MENU);
+    EXPECT_GE(played, play::kDemoFrames) << "the recording plays for 30 seconds (the player must not fall)";
+    EXPECT_LT(played, play::kDemoFrames + 40) << "the quit dims the screen for a moment only";
+    EXPECT_EQ(sceneNames(takeEntered()), sceneNames({MENU}));
+    EXPECT_EQ(stage::screenFade.fadeColor, 0x000000u) << "back on the title from black";
+    EXPECT_EQ(render::seCount(), kMenuEffects);
+    EXPECT_EQ(play::runState.demoCounter, 1) << "the next demo shows the next stage";
+}
+
+TEST_F(AttractDemo, AnyButtonEndsTheDemo) {
+    struct Case {
+        const char* name;
+        std::uint32_t button;
+    };
+    for (const Case& c : {Case{"YES", input::kBtnYes}, Case{"SHOT", input::kBtnShot}, Case{"left", input::kBtnLeft}}) {
+        SCOPED_TRACE(c.name);
+        play::runState.demoCounter = 0;
+        idleIntoTheDemo();
+        frames(300);
+        frame(c.button);
+        EXPECT_LT(framesUntilLeaving(100), 40);
+        EXPECT_EQ(currentScene(), MENU);
+        takeEntered();
+    }
+}
+
+// The unbuilt stages 2 to 5 end with a stand-in boss that a player who keeps firing shoots down.
+TEST_F(RunFlow, TheStandInStagesEndWhenAPlayerWhoKeepsFiringShootsTheirBossesDown) {
+    play::resetForNewGame();
+    play::gmPlayState.stageNo = 1;
+    jumpToScene(STAGE_1ST_INIT);
+    frame();
+    for (int stage = 1; stage < play::kStageCount; ++stage) {
+        SCOPED_TRACE(stage);
+        playFromTheCard();
+        int t = 0;
+        for (; t < 600 && !findBoss(); ++t) frame(0, input::kBtnShot);
+        ASSERT_NE(findBoss(), nullptr) << "no boss within ten seconds";
+        const int bossAt = t;
+        // Two minutes of plain shots, without the option or magic, are plenty.
+        for (; t < bossAt + 7200 && findBoss(); ++t) frame(0, input::kBtnShot);
+        ASSERT_EQ(findBoss(), nullptr) << "the boss still stands after " << t - bossAt << " frames";
+        EXPECT_LE(framesUntilLeaving(800, input::kBtnShot), 800) << "the stage ends after its boss";
+        EXPECT_EQ(currentScene(), stage + 1 < play::kStageCount ? STAGE_START : ENDING);
+    }
+}
+
+}  // namespace
