@@ -36,6 +36,8 @@ std::vector<std::int16_t> mix(int frames) {
 
 class Audio : public ::testing::Test {
 protected:
+    // The mixer is measured alone: nothing an earlier test left playing may sound in it.
+    void SetUp() override { kit::deleteAllSounds(); }
     void TearDown() override { kit::deleteAllSounds(); }
 };
 
