@@ -1,7 +1,6 @@
 // The braking flyer (type 12), the ground gun (type 18) and the vertical drifter (type 21).
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_shot.hpp"
@@ -14,16 +13,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-template <typename T>
-T get(const gmEnemyWork* e, std::size_t at) {
-    T v;
-    std::memcpy(&v, e->param + at, sizeof v);
-    return v;
-}
-template <typename T>
-void set(gmEnemyWork* e, std::size_t at, T v) {
-    std::memcpy(e->param + at, &v, sizeof v);
-}
 
 // ---- braking flyer ----
 // param: byte 0 the variant (bit 0: sweeping 3-way fans instead of aimed 5-way fans; bit 1: leaves upward
@@ -41,11 +30,11 @@ void flyerLeave(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
 
 void flyerFire(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     if (e->param[0] & 1) {  // the fan opens and closes between 0 and 1
-        float d = get<float>(e, kFlyerSweep);
+        float d = readParam<float>(e, kFlyerSweep);
         e->shotSpread += d;
         if (e->shotSpread > 1) d = -0.03f;
         if (e->shotSpread < 0) d = 0.03f;
-        set<float>(e, kFlyerSweep, d);
+        writeParam<float>(e, kFlyerSweep, d);
     }
     if (o->frame < 0) return;
     if (e->param[0] & 2) {
@@ -83,7 +72,7 @@ void flyerEnter(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
         e->shotFlags = sfFan;
         e->shotInterval = 9;
         e->shotSpread = 0.015f;
-        set<float>(e, kFlyerSweep, 0.03f);
+        writeParam<float>(e, kFlyerSweep, 0.03f);
         const float mx = o->x + e->shotOffsetX, my = o->y + e->shotOffsetY;
         e->shotAngle = std::atan2(play::gmPlayState.playerY - my, play::gmPlayState.playerX - mx);
     } else {
@@ -123,7 +112,7 @@ void gunWait(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
 
 void initBrakingFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->scrollFixed = 0;
-    e->moveA = get<float>(e, kFlyerSpeed);
+    e->moveA = readParam<float>(e, kFlyerSpeed);
     if (!std::isfinite(e->moveA)) e->moveA = 0;
     e->moveB = 0;
     e->move = routineId(moveX);

@@ -30,11 +30,9 @@ void aimedTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e, st
 }
 
 void waveThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
-    float t;
-    std::memcpy(&t, e->param + 4, sizeof t);
+    const float t = readParam<float>(e, 4);
     e->moveB = 0.8f * std::cos(t);
-    t += 0.02f;
-    std::memcpy(e->param + 4, &t, sizeof t);
+    writeParam(e, 4, t + 0.02f);
     aimWithJitter(o, e, 0.2f);
     e->attack = (o->frame % 60) < 30 ? routineId(fireVolley) : 0;
     if (!play::isOnScreen(o->x, o->y, -200, -200)) e->state |= kStateErase;

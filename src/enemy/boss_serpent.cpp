@@ -5,7 +5,6 @@
 // pass. On its second pass it counts down to blowing itself up.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "app/random.hpp"
 #include "enemy/boss_common.hpp"
@@ -40,16 +39,6 @@ enum Phase : std::uint8_t { kPhasePass = 1, kPhaseColumnQuiet = 2, kPhaseWeave =
 // since the last tick, float 16 its own turn rate, byte 20 whether this pass chose yet; in the column byte 21
 // its step (below) and float 24 the weave's change of speed a frame.
 // Segment param: byte 0 its number 1..7, float 16 its turn rate.
-template <typename T>
-T get(const gmEnemyWork* e, std::size_t at) {
-    T v;
-    std::memcpy(&v, e->param + at, sizeof v);
-    return v;
-}
-template <typename T>
-void set(gmEnemyWork* e, std::size_t at, T v) {
-    std::memcpy(e->param + at, &v, sizeof v);
-}
 
 struct Link {
     play::gmObjTaskWork* o;
@@ -68,7 +57,7 @@ Link segment(task::sysTask* head, int k) {
 }
 
 void steer(play::gmObjTaskWork* o, gmEnemyWork* e) {
-    e->moveB = app::wrapAngle(e->moveB + get<float>(e, 16));
+    e->moveB = app::wrapAngle(e->moveB + readParam<float>(e, 16));
     o->attr |= play::kAttrAngle;
     o->angle = -e->moveB;
 }
@@ -113,9 +102,9 @@ void startPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->param[2] = 0;
     e->param[3] = 0;
     e->param[20] = 0;
-    set<std::int32_t>(e, 4, 120);
-    set<float>(e, 12, 0.0f);
-    set<float>(e, 16, 0.0f);
+    writeParam<std::int32_t>(e, 4, 120);
+    writeParam<float>(e, 12, 0.0f);
+    writeParam<float>(e, 16, 0.0f);
     const bool first = e->param[0] == 1;
     const float x = stage::scroll.scrollX + (first ? 500.0f : 840.0f);
     const float y = stage::scroll.scrollY + (first ? 680.0f : 240.0f);
@@ -142,13 +131,13 @@ void startPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
         s.e->moveA = 0;
         s.e->moveB = heading;
         s.e->move = routineId(movePolar);
-        set<float>(s.e, 16, 0.0f);
+        writeParam<float>(s.e, 16, 0.0f);
         s.e->think = routineId(segmentThink);
         armSegment(s.o, s.e);
     }
     if (e->param[0] == 2) {
         startSelfDestructWarning(task);
-        set<std::int32_t>(e, 8, kSelfDestructFrames);
+        writeParam<std::int32_t>(e, 8, kSelfDestructFrames);
     }
     e->think = routineId(headPass);
 }
@@ -162,29 +151,29 @@ void headPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
             if (!s.o) continue;
             if (k == 1) {
                 s.e->moveA = e->moveA;
-                set<float>(s.e, 16, get<float>(e, 16));
+                writeParam<float>(s.e, 16, readParam<float>(e, 16));
             } else if (Link p = segment(task, k - 1); p.o) {
                 s.e->moveA = p.e->moveA;
-                set<float>(s.e, 16, get<float>(p.e, 16));
+                writeParam<float>(s.e, 16, readParam<float>(p.e, 16));
             }
         }
-        set<float>(e, 16, get<float>(e, 12));
+        writeParam<float>(e, 16, readParam<float>(e, 12));
     }
     if (o->frame > 1000) {
         if (e->param[3] == 0) e->param[3] = 1;
         if (e->param[3] == 1) {
             const float turn = o->x - stage::scroll.scrollX > 320 ? -kTurnRate : kTurnRate;
-            set<float>(e, 12, turn);
-            set<float>(e, 16, turn);
+            writeParam<float>(e, 12, turn);
+            writeParam<float>(e, 16, turn);
             if (std::fabs(app::wrapAngle(e->moveB - kPi / 2)) <= kTurnRate) {
                 e->moveB = kPi / 2;
-                set<float>(e, 12, 0.0f);
-                set<float>(e, 16, 0.0f);
+                writeParam<float>(e, 12, 0.0f);
+                writeParam<float>(e, 16, 0.0f);
                 e->param[3] = 2;
             }
         }
     } else if (o->frame >= 120) {
-        std::int32_t countdown = get<std::int32_t>(e, 4) - 1;
+        std::int32_t countdown = readParam<std::int32_t>(e, 4) - 1;
         if (countdown <= 0 || o->frame == 120) {
             countdown = 31;
             float turn = 0;
@@ -193,17 +182,17 @@ void headPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
             if (std::fabs(d) > kPi / 4) turn = d > 0 ? kTurnRate : -kTurnRate;
             if (e->param[0] > 1 && e->param[20] == 0) turn = 0;
             e->param[20] = 1;
-            set<float>(e, 12, turn);
+            writeParam<float>(e, 12, turn);
         }
-        set<std::int32_t>(e, 4, countdown);
+        writeParam<std::int32_t>(e, 4, countdown);
     }
     steer(o, e);
     e->shotAngle = e->moveB;
     e->shotOffsetX = 60 * std::cos(e->moveB);
     e->shotOffsetY = 60 * std::sin(e->moveB);
     if (e->param[0] == 2) {
-        const std::int32_t left = get<std::int32_t>(e, 8) - 1;
-        set<std::int32_t>(e, 8, left);
+        const std::int32_t left = readParam<std::int32_t>(e, 8) - 1;
+        writeParam<std::int32_t>(e, 8, left);
         if (left < 0) {
             selfDestruct(o);
             return;
@@ -299,26 +288,26 @@ void startColumn(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
 
 void headColumn(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     std::uint8_t& step = e->param[21];
-    std::int32_t wait = get<std::int32_t>(e, 4);
+    std::int32_t wait = readParam<std::int32_t>(e, 4);
     switch (step) {
         case kRise:
             if (o->y < 0) {
                 render::playSe(kSeColumnWeave);
                 setColumnPhase(task, e, kPhaseWeave);
-                set<std::int32_t>(e, 4, 60);
+                writeParam<std::int32_t>(e, 4, 60);
                 step = kBeforeWeave;
             }
             break;
         case kBeforeWeave:
-            set<std::int32_t>(e, 4, --wait);
+            writeParam<std::int32_t>(e, 4, --wait);
             if (wait <= 0) {
                 e->moveB = -kHeadSpeed;
-                set<float>(e, 24, kWeaveStep);
+                writeParam<float>(e, 24, kWeaveStep);
                 step = kWeave;
             }
             break;
         case kWeave: {
-            float d = get<float>(e, 24);
+            float d = readParam<float>(e, 24);
             e->moveB += d;
             if (e->moveB > kWeaveTurn) {
                 if (o->frame >= 1000) {  // down through 3.5 late in the column: dive
@@ -331,7 +320,7 @@ void headColumn(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
             } else if (e->moveB < -kWeaveTurn) {
                 d = kWeaveStep;
             }
-            set<float>(e, 24, d);
+            writeParam<float>(e, 24, d);
             break;
         }
         case kDive:
@@ -343,12 +332,12 @@ void headColumn(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
         case kRiseAgain:
             if (o->y < 480) {
                 e->moveB = 0;
-                set<std::int32_t>(e, 4, 60);
+                writeParam<std::int32_t>(e, 4, 60);
                 step = kBeforeLeave;
             }
             break;
         case kBeforeLeave:
-            set<std::int32_t>(e, 4, --wait);
+            writeParam<std::int32_t>(e, 4, --wait);
             if (wait <= 0) {
                 render::playSe(kSeColumnLeave);
                 setColumnPhase(task, e, kPhaseLeave);

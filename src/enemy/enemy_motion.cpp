@@ -1,6 +1,5 @@
 // The motion routines and helpers that every behaviour shares.
 #include <cmath>
-#include <cstring>
 
 #include "app/random.hpp"
 #include "enemy/enemy_behaviour.hpp"
@@ -20,10 +19,7 @@ void carry(play::gmObjTaskWork* o, const gmEnemyWork* e) {
 }
 
 bool insideParamMargins(const play::gmObjTaskWork* o, const gmEnemyWork* e) {
-    std::int16_t mx, my;
-    std::memcpy(&mx, e->param, 2);
-    std::memcpy(&my, e->param + 2, 2);
-    return play::isOnScreen(o->x, o->y, mx, my);
+    return play::isOnScreen(o->x, o->y, readParam<std::int16_t>(e, 0), readParam<std::int16_t>(e, 2));
 }
 
 }  // namespace
@@ -63,8 +59,8 @@ void eraseOffScreen(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
 }
 
 void setScreenMargins(gmEnemyWork* e, std::int16_t mx, std::int16_t my) {
-    std::memcpy(e->param, &mx, 2);
-    std::memcpy(e->param + 2, &my, 2);
+    writeParam(e, 0, mx);
+    writeParam(e, 2, my);
 }
 
 void aimWithJitter(play::gmObjTaskWork* o, gmEnemyWork* e, float w) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "play/obj_work.hpp"
 #include "task/task.hpp"
@@ -123,6 +124,18 @@ static_assert(offsetof(gmEnemyWork, deathKind) == 133 && offsetof(gmEnemyWork, d
 inline gmEnemyWork* enemyOf(play::gmObjTaskWork* o) {
     if (!o || o->work.size() < kEnemyWorkBytes) return nullptr;
     return &o->workAs<gmEnemyWork>();
+}
+
+// A value of the behaviour's param block at byte `at` (the block has no alignment, so it is copied).
+template <typename T>
+T readParam(const gmEnemyWork* e, std::size_t at) {
+    T v;
+    std::memcpy(&v, e->param + at, sizeof v);
+    return v;
+}
+template <typename T>
+void writeParam(gmEnemyWork* e, std::size_t at, T v) {
+    std::memcpy(e->param + at, &v, sizeof v);
 }
 
 // Calls a routine slot when it holds one.
