@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/frame_loop.hpp"
 #include "app/log.hpp"
 #include "kit/window.hpp"
 
@@ -36,13 +37,24 @@ int letterboxMargins(const BackBuffer& b, MarginRect out[4]) {
     return count;
 }
 
+namespace {
+std::string& fatalStore() {
+    static std::string text;
+    return text;
+}
+}  // namespace
+
 void fatalError(const char* text) {
     appLog("%s", text);
+    if (fatalStore().empty()) fatalStore() = text;
     if (kit::isWindowActive()) {
         kit::destroyWindow();
         return;
     }
+    if (auto report = frameHooks().reportFatal) report(text);
     std::_Exit(-1);
 }
+
+const std::string& fatalErrorText() { return fatalStore(); }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/settings.hpp"
 
@@ -41,8 +42,12 @@ struct MarginRect {
 // The rectangles of the back buffer outside the picture (none when the picture fills it). Returns the count.
 int letterboxMargins(const BackBuffer& buffer, MarginRect out[4]);
 
-// The reaction to a resource a scene cannot load: logs the text, then destroys the window so the frame loop
-// ends after this frame. With no window, ends the process at once with exit code -1.
+// The reaction to a resource a scene cannot load: logs the text and keeps it for fatalErrorText, then destroys
+// the window so the frame loop ends after this frame and the program exits with a failure code. With no window,
+// reports the text through the frame hooks' reportFatal and ends the process at once with exit code -1.
 void fatalError(const char* text);
+
+// The text of the fatal error that ends this run; empty while none happened.
+const std::string& fatalErrorText();
 
 }  // namespace app

@@ -88,16 +88,23 @@ void shutDown() {
 }
 
 int runProgram() {
-    if (!startUp()) return -1;
+    if (!startUp()) {
+        callHook(frameHooks().reportFatal, "the game window cannot be opened");
+        return 1;
+    }
     const std::uint32_t startTick = kit::tickCount();
     while (runFrame()) {
     }
     // One line for whoever started the game from a terminal: how steadily it kept its pace.
     const double seconds = static_cast<std::uint32_t>(kit::tickCount() - startTick) / 1000.0;
-    if (seconds > 0)
+    if (seconds > 0 && fatalErrorText().empty())
         std::fprintf(stderr, "velnor: %d frames in %.2f s = %.2f frames/s (%s renderer)\n", sysAppState.frameCount,
                      seconds, sysAppState.frameCount / seconds, kit::rendererName());
     shutDown();
+    if (!fatalErrorText().empty()) {
+        callHook(frameHooks().reportFatal, fatalErrorText().c_str());
+        return 1;
+    }
     return 0;
 }
 

@@ -26,12 +26,14 @@ struct FrameHooks {
     void (*advanceClocks)() = nullptr;
     // Shutdown: stop the music and release every music handle.
     void (*stopSound)() = nullptr;
+    // After a fatal error, once the window is gone: tells the player what went wrong (stderr, a message box).
+    void (*reportFatal)(const char* text) = nullptr;
 };
 
 FrameHooks& frameHooks();
 
 // Start-up steps: fresh log, settings, window in the stored mode, sound, input, the scene table.
-// Returns false when the window cannot open (the program then exits with -1).
+// Returns false when the window cannot open (the program then reports it and exits with 1).
 [[nodiscard]] bool startUp();
 
 // One frame. Returns false when the loop must end (quit requested or window gone).
@@ -40,7 +42,8 @@ FrameHooks& frameHooks();
 // Stops sound and closes the window.
 void shutDown();
 
-// The whole program: start-up, the loop, shutdown. Returns the exit code.
+// The whole program: start-up, the loop, shutdown. Returns the exit code: 0 for a normal end, 1 when the window
+// could not open or a fatal error ended the run.
 int runProgram();
 
 // Paints the letterbox margins in the background colour.

@@ -1,15 +1,39 @@
 // The entry point of velnor: fills in the frame hooks of the subsystems and runs the program.
 // The command line is ignored.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
 #include "app/frame_loop.hpp"
 #include "app/log.hpp"
 #include "app/settings.hpp"
 #include "input/game_input.hpp"
 #include "kit/audio.hpp"
+#include "kit/files.hpp"
+#include "kit/window.hpp"
+#include "render/archive.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
 #include "stage/fade.hpp"
 
 namespace {
+
+// One line for a player who started the game and saw it stop: what is wrong and where to look. A missing
+// archive is the usual case (the game started outside its run folder, or before the data was built).
+void reportFatal(const char* text) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    const std::string archive = (folder / render::archivePath()).string();
+    std::string line;
+    if (!kit::fileExists(render::archivePath()))
+        line = "velnor: the data archive " + archive +
+               " is missing; start the game from its run folder, or run scripts/play, which builds the data and "
+               "starts the game there.";
+    else
+        line = std::string("velnor: ") + text + " (details in " + (folder / "AppLog.txt").string() + ").";
+    std::fprintf(stderr, "%s\n", line.c_str());
+    kit::showErrorBox("velnor", line.c_str());
+}
 
 // Every subsystem's per-frame step, in one place.
 void registerFrameHooks() {
@@ -34,6 +58,7 @@ void registerFrameHooks() {
         render::releaseAllMedia();
         kit::closeAudio();
     };
+    hooks.reportFatal = reportFatal;
 }
 
 }  // namespace

@@ -7,9 +7,14 @@
 // offscreen and dummy video drivers) are unpaced.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <langinfo.h>
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -134,8 +139,40 @@ void addEventListener(EventListener listener) {
 }
 }  // namespace detail
 
+void showErrorBox(const char* title, const char* text) {
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return;
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
+}
+
+// Text conversions of Xlib (the window title) follow the C library's character set, which comes from the
+// environment's locale; where that is not UTF-8 (an unset LANG is plain ASCII) Japanese cannot be converted, so
+// UTF-8 is taken instead. Only the character classes change: numbers keep the "C" rules the settings files rely on.
+// Writes the legacy WM_NAME as compound text, the form every X tool and window manager decodes; SDL leaves it in
+// a form that older tools show as mojibake. _NET_WM_NAME (UTF-8) stays as SDL set it.
+static void setLegacyTitle(SDL_Window* window, const char* title) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    char* list[] = {const_cast<char*>(title)};
+    XTextProperty property;
+    if (Xutf8TextListToTextProperty(display, list, 1, XCompoundTextStyle, &property) != Success) return;
+    XSetWMName(display, info.info.x11.window, &property);
+    XFree(property.value);
+    XFlush(display);
+}
+
+static void useUtf8TextConversion() {
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    if (!codeset || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 bool openWindow(const char* title, const ScreenMode& mode) {
     if (state.window) return true;
+    useUtf8TextConversion();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         SDL_Log("SDL video start failed: %s", SDL_GetError());
         return false;
@@ -167,6 +204,7 @@ bool openWindow(const char* title, const ScreenMode& mode) {
         closeWindow();
         return false;
     }
+    setLegacyTitle(state.window, title);  // after the renderer, which may have made the window anew
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StopTextInput();
     choosePacing();

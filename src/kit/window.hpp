@@ -49,6 +49,10 @@ Pacing pacing();
 bool isHeadless();
 const char* rendererName();
 
+// Shows a modal message box with an OK button when a real display is there (not under the offscreen or dummy
+// drivers, and not without DISPLAY or WAYLAND_DISPLAY); returns at once otherwise. Works without the window.
+void showErrorBox(const char* title, const char* text);
+
 // Reads the back buffer (before presentFrame) and writes it as a PNG file. Returns false on failure.
 [[nodiscard]] bool saveScreenshot(const char* path);
 

@@ -91,7 +91,15 @@ void pauseMenu(task::sysTask* task) {
         setAct(o, 0, choice == 0 ? kActContinue : kActQuit);
         render::playSe(kSeMove);
     }
-    if (p & input::kBtnYes) {
+    // NO is a step back to CONTINUE; PAUSE again resumes at once, as CONTINUE does.
+    if ((p & input::kBtnNo) && choice != 0) {
+        choice = 0;
+        setAct(o, 0, kActContinue);
+        render::playSe(kSeMove);
+    }
+    const bool resumeNow = (p & input::kBtnPause) != 0;
+    if (resumeNow) choice = 0;
+    if ((p & input::kBtnYes) || resumeNow) {
         clearActs(o);
         if (choice == 1) {
             render::playSe(kSeQuit);

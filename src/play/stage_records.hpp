@@ -1,7 +1,7 @@
 // The stage's summaries kept beside its last-play file.
 //
 // PLACEHOLDER: the record summaries (noting the last play, replacing the stage best) are not built yet;
-// noteStageRecords logs the score it was given. The call is made at the end of every normal and practice stage.
+// noteStageRecords does nothing. The call is made at the end of every normal and practice stage.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,8 @@
-// PLACEHOLDER conversation window: keeps the scripts, logs instead of opening a window.
+// PLACEHOLDER conversation window: keeps the scripts; a request opens no window yet.
 #include "stage/cut_in.hpp"
 
 #include <vector>
 
-#include "app/log.hpp"
 #include "render/archive.hpp"
 
 namespace stage {
@@ -29,9 +28,8 @@ bool loadCutInScripts() {
 
 void releaseCutInScripts() { conversations.clear(); }
 
-bool openCutIn(task::sysTask*, std::int32_t conversation) {
-    if (task::pauseMask != 0) return false;
-    app::appLog("cut-in conversation %d requested (the conversation window is a placeholder)", conversation & 0xFF);
+bool openCutIn(task::sysTask*, std::int32_t) {
+    // PLACEHOLDER: the conversation window is not built yet; a request opens nothing.
     return false;
 }
 

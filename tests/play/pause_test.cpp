@@ -90,6 +90,28 @@ TEST_F(PauseTest, FreezesPlayDimsAndResumesEightFramesAfterYes) {
     EXPECT_EQ(pause->update, play::pauseReady);
 }
 
+TEST_F(PauseTest, PauseAgainResumesAndNoStepsBackToContinue) {
+    start(play::kPlayNormal);
+    for (int i = 0; i < 61; ++i) frame();
+    frame(input::kBtnPause);
+    while (pause->update != play::pauseMenu) frame();
+    const std::int32_t& choice = play::objOf(pause)->workAs<std::int32_t>();
+    frame(input::kBtnNo);  // already on CONTINUE: NO changes nothing
+    EXPECT_EQ(choice, 0);
+    EXPECT_EQ(pause->update, play::pauseMenu);
+    frame(input::kBtnDown);
+    ASSERT_EQ(choice, 1);
+    frame(input::kBtnNo);
+    EXPECT_EQ(choice, 0);
+    EXPECT_EQ(pause->update, play::pauseMenu);
+    frame(input::kBtnDown);
+    frame(input::kBtnPause);  // on QUIT, PAUSE still resumes and never quits
+    EXPECT_EQ(pause->update, play::pauseResume);
+    while (task::pauseMask != 0) frame();
+    EXPECT_EQ(pendingScene(), -1);
+    EXPECT_EQ(pause->update, play::pauseReady);
+}
+
 TEST_F(PauseTest, QuitFadesToBlackAndLeavesByPlayMode) {
     struct Case {
         std::int32_t mode;

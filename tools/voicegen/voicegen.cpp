@@ -1,6 +1,6 @@
-// velnor-voicegen: speaks a kana line with espeak-ng's Japanese voice and styles it with sox (pitch, speed,
-// filters, a little room), writing a 16-bit mono WAV at 44.1 kHz. Both programs run with fixed settings
-// (sox -R), so the same source gives the same bytes.
+// velnor-voicegen: speaks a kana line with espeak-ng's Japanese voice and styles it in our own code (pitch,
+// filters, a little room, see voice_style.hpp), writing a 16-bit mono WAV at 44.1 kHz. espeak-ng runs with fixed
+// settings and the styling is plain arithmetic, so the same source gives the same bytes.
 //
 //   velnor-voicegen SOURCE OUTPUT.wav
 //
@@ -8,11 +8,14 @@
 //   text KANA            what is said (kana; no ASCII letters are needed)
 //   voice NAME           espeak-ng voice, default "ja+f3"
 //   pitch P | speed WPM  espeak-ng pitch (0..99) and speed (80..450)
-//   shift CENTS          sox pitch shift      reverb PERCENT     sox reverberance (0 = dry)
+//   shift CENTS          pitch and formant shift (the line keeps its length)
+//   reverb PERCENT       the room's size and level (0 = dry)
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,6 +24,7 @@
 #include "datakit/output.hpp"
 #include "datakit/sound_file.hpp"
 #include "datakit/text.hpp"
+#include "voicegen/voice_style.hpp"
 
 namespace {
 
@@ -70,19 +74,18 @@ int main(int argc, char** argv) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
     }
-    std::string raw = out + ".speech.wav", styled = out + ".styled.wav";
-    run({"espeak-ng", "-v", voice, "-p", std::to_string(pitch), "-s", std::to_string(speed), "-w", raw, text});
-    std::vector<std::string> sox = {"sox", "-R", "-V1", raw, "-r", "44100", "-c", "1", "-b", "16", styled};
-    if (shift) sox.insert(sox.end(), {"pitch", std::to_string(shift)});
-    sox.insert(sox.end(), {"highpass", "110", "treble", "+3", "4000"});
-    if (reverb) sox.insert(sox.end(), {"reverb", std::to_string(reverb), "50", "40"});
-    sox.insert(sox.end(), {"norm", "-2"});
-    run(sox);
-    auto bytes = datakit::readBytes(styled);
+    // The styling reads the speech faster to raise it, so espeak-ng speaks slower by the same ratio.
+    const double ratio = voicegen::shiftRatio(shift);
+    long spoken = std::clamp(std::lround(static_cast<double>(speed) / ratio), 80L, 450L);
+    std::string raw = out + ".speech.wav";
+    run({"espeak-ng", "-v", voice, "-p", std::to_string(pitch), "-s", std::to_string(spoken), "-w", raw, text});
+    auto bytes = datakit::readBytes(raw);
     std::filesystem::remove(raw);
-    std::filesystem::remove(styled);
-    datakit::Pcm pcm;
-    if (!datakit::decodeSound(bytes, pcm) || pcm.frames() == 0) datakit::fail("sox wrote no usable sound");
-    datakit::writeOutput(out, datakit::encodeWav(pcm));
+    datakit::Pcm speech;
+    if (!datakit::decodeSound(bytes, speech) || speech.frames() == 0 || speech.channels != 1)
+        datakit::fail("espeak-ng wrote no usable speech");
+    datakit::Pcm styled = voicegen::styleVoice(speech, voicegen::VoiceStyle{.shiftCents = shift, .reverb = reverb});
+    if (styled.frames() == 0) datakit::fail("the styled line is silent");
+    datakit::writeOutput(out, datakit::encodeWav(styled));
     return 0;
 }
