@@ -49,4 +49,9 @@ void fillBox(int x0, int y0, int x1, int y1, std::uint8_t r, std::uint8_t g, std
 // Reads the back buffer as 0xAARRGGBB pixels, row by row. False when there is no renderer.
 [[nodiscard]] bool readPixels(std::vector<std::uint32_t>& argb, int& width, int& height);
 
+// Decodes a PNG (or any image SDL_image reads) into 0xAARRGGBB pixels, row by row; needs no window. False when
+// the bytes are no image.
+[[nodiscard]] bool decodeImage(const void* bytes, std::size_t size, std::vector<std::uint32_t>& argb, int& width,
+                               int& height);
+
 }  // namespace kit

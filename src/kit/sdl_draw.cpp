@@ -245,4 +245,25 @@ bool readPixels(std::vector<std::uint32_t>& argb, int& width, int& height) {
     return SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), width * 4) == 0;
 }
 
+bool decodeImage(const void* bytes, std::size_t size, std::vector<std::uint32_t>& argb, int& width, int& height) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (!rw) return false;
+    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    if (!loaded) return false;
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!surface) return false;
+    width = surface->w;
+    height = surface->h;
+    argb.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    SDL_LockSurface(surface);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)],
+                    static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                    static_cast<std::size_t>(width) * 4);
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
 }  // namespace kit

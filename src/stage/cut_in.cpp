@@ -28,8 +28,12 @@ bool loadCutInScripts() {
 
 void releaseCutInScripts() { conversations.clear(); }
 
-bool openCutIn(task::sysTask*, std::int32_t) {
-    // PLACEHOLDER: the conversation window is not built yet; a request opens nothing.
+std::int32_t lastCutInRequest = -1;
+
+bool openCutIn(task::sysTask*, std::int32_t conversation) {
+    if (task::pauseMask != 0) return false;
+    // PLACEHOLDER: the conversation window is not built yet; a request is noted and opens nothing.
+    lastCutInRequest = conversation & 0xFF;
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "app/log.hpp"
 #include "enemy/enemy_create.hpp"
 #include "play/play_fixture.hpp"
+#include "stage/cut_in.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
 #include "support/test_support.hpp"
@@ -165,11 +166,11 @@ TEST_F(SequencerTest, ConversationsOnlyInANormalGameAndMusicNotInTheDemo) {
     Script s;
     s.rec(12, Script::ops(std::int16_t{2}));
     for (std::int32_t mode : {play::kPlayNormal, play::kPlayPractice, play::kPlayStageReplay}) {
-        testing_support::writeText("AppLog.txt", "");
+        stage::lastCutInRequest = -1;
         play::gmPlayState.playMode = mode;
         stage::setEventScript(s.bytes);
         runFrames(1);
-        const bool asked = testing_support::readText("AppLog.txt").find("conversation 2") != std::string::npos;
+        const bool asked = stage::lastCutInRequest == 2;
         EXPECT_EQ(asked, mode == play::kPlayNormal) << mode;
     }
 }
