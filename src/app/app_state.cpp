@@ -30,10 +30,10 @@ int letterboxMargins(const BackBuffer& b, MarginRect out[4]) {
     const auto add = [&](std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
         if (w > 0 && h > 0) out[count++] = {x, y, w, h};
     };
-    add(0, 0, b.width, b.offsetY);                                                    // top
-    add(0, b.offsetY + kScreenHeight, b.width, b.offsetY);                            // bottom
-    add(0, b.offsetY, b.offsetX, kScreenHeight);                                      // left
-    add(b.offsetX + kScreenWidth, b.offsetY, b.offsetX, kScreenHeight);               // right
+    add(0, 0, b.width, b.offsetY);                                       // top
+    add(0, b.offsetY + kScreenHeight, b.width, b.offsetY);               // bottom
+    add(0, b.offsetY, b.offsetX, kScreenHeight);                         // left
+    add(b.offsetX + kScreenWidth, b.offsetY, b.offsetX, kScreenHeight);  // right
     return count;
 }
 

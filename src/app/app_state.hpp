@@ -9,12 +9,12 @@
 
 namespace app {
 
-inline constexpr int kScreenWidth = 640;   // the logical screen every frame is composed for
+inline constexpr int kScreenWidth = 640;  // the logical screen every frame is composed for
 inline constexpr int kScreenHeight = 480;
 
 struct AppState {
-    std::int32_t frameCount = 0;     // completed frames
-    bool quitRequested = false;      // set by the TERMINATE scene; the loop ends after that frame
+    std::int32_t frameCount = 0;  // completed frames
+    bool quitRequested = false;   // set by the TERMINATE scene; the loop ends after that frame
     std::int32_t screenWidth = kScreenWidth;
     std::int32_t screenHeight = kScreenHeight;
 };
@@ -28,7 +28,7 @@ extern std::int32_t letterboxY;
 extern std::int32_t backgroundColor[3];
 
 struct BackBuffer {
-    std::int32_t width, height;  // back-buffer size
+    std::int32_t width, height;     // back-buffer size
     std::int32_t offsetX, offsetY;  // letterbox offset
 };
 

@@ -53,9 +53,8 @@ WindowState state;
 
 void setIcon(SDL_Window* window) {
     const IconImage icon = drawIcon();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.pixels.data()),
-                                                              icon.size, icon.size, 32, icon.size * 4,
-                                                              SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.pixels.data()), icon.size,
+                                                              icon.size, 32, icon.size * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return;
     SDL_SetWindowIcon(window, surface);
     SDL_FreeSurface(surface);
@@ -191,8 +190,8 @@ bool openWindow(const char* title, const ScreenMode& mode) {
         flags |= SDL_WINDOW_RESIZABLE;
     else
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    state.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, state.width,
-                                    state.height, flags);
+    state.window =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, state.width, state.height, flags);
     if (!state.window) {
         SDL_Log("window creation failed: %s", SDL_GetError());
         closeWindow();
@@ -297,8 +296,8 @@ bool saveScreenshot(const char* path) {
     if (SDL_GetRendererOutputSize(state.renderer, &w, &h) != 0) return false;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return false;
-    bool ok = SDL_RenderReadPixels(state.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
-                                   surface->pitch) == 0;
+    bool ok =
+        SDL_RenderReadPixels(state.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0;
     ok = ok && IMG_SavePNG(surface, path) == 0;
     SDL_FreeSurface(surface);
     return ok;

@@ -7,7 +7,7 @@
 namespace kit {
 
 struct ScreenMode {
-    int width = 640;         // back-buffer size; a window is always 640 x 480
+    int width = 640;  // back-buffer size; a window is always 640 x 480
     int height = 480;
     bool windowed = true;
     const char* renderer = nullptr;  // "opengl", "software" or nullptr for the best available

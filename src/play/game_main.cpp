@@ -91,7 +91,7 @@ bool prepareInput() {
                 !input::keyPlayer.loadRecording(file.data(), file.size())) {
                 // A stale recording must not be played in its place.
                 app::appLog("demo recording of stage %d cannot be read; back to the menu", stage);
-                scene::requestScene(kToMenu);
+                scene::requestScene(scene::MENU);
                 return false;
             }
             return true;
@@ -99,7 +99,7 @@ bool prepareInput() {
         default: {
             const std::string path = replayRecordPath(stage);
             if (path.empty() || !input::keyPlayer.loadRecording(path)) {
-                scene::requestScene(kToReplayMenu);
+                scene::requestScene(scene::REPLAY_MENU);
                 return false;
             }
             return true;
@@ -129,15 +129,15 @@ void switchPlayerToLeave() {
 task::sysTask* gameMainTask() { return gameMain; }
 void setGameMainTask(task::sysTask* task) { gameMain = task; }
 
-std::int32_t quitDestination() {
+scene::Scene quitDestination() {
     switch (gmPlayState.playMode) {
         case kPlayNormal:
         case kPlayDemo:
-            return kToMenu;
+            return scene::MENU;
         case kPlayPractice:
-            return kToReplaySave;
+            return scene::REPLAY_SAVE;
         default:
-            return kToReplayMenu;
+            return scene::REPLAY_MENU;
     }
 }
 
@@ -182,15 +182,15 @@ void gameMainLeave() {
     const PlayState& s = gmPlayState;
     switch (s.playMode) {
         case kPlayPractice:
-            scene::redirectScene(kToReplaySave);
+            scene::redirectScene(scene::REPLAY_SAVE);
             break;
         case kPlayStageReplay:
-            scene::redirectScene(kToReplayMenu);
+            scene::redirectScene(scene::REPLAY_MENU);
             break;
         case kPlayRunReplay: {
             const std::string next = s.replaySource == 2 ? std::string() : replayRecordPath(s.stageNo + 1);
             if (s.life < 0 || s.stageNo > 3 || next.empty() || !persist::fileExists(next))
-                scene::redirectScene(kToReplayMenu);
+                scene::redirectScene(scene::REPLAY_MENU);
             break;
         }
         default:
@@ -293,7 +293,7 @@ namespace {
 void endCounterStep(std::int16_t c) {
     if (c == -1) switchPlayerToLeave();
     if (c == 79) stage::fadeTo(gameMain, kEndFadeFrames, kEndFadeDepth);
-    if (c == kCounterEnd) scene::requestScene(kToNextStage);
+    if (c == kCounterEnd) scene::requestScene(scene::NEXT_STAGE);
 }
 }  // namespace
 
@@ -307,6 +307,6 @@ void stageClearUpdate(task::sysTask* task) {
 
 void gameClearUpdate(task::sysTask* task) { endCounterStep(countUp(task)); }
 
-void playerDeathFinished() { scene::requestScene(gmPlayState.playMode == kPlayDemo ? kToMenu : kToNameEntry); }
+void playerDeathFinished() { scene::requestScene(gmPlayState.playMode == kPlayDemo ? scene::MENU : scene::NAME_ENTRY); }
 
 }  // namespace play

@@ -4,19 +4,10 @@
 
 #include <cstdint>
 
+#include "scene/scene.hpp"
 #include "task/task.hpp"
 
 namespace play {
-
-// Successor slots of GAME MAIN.
-enum GameMainSuccessor : std::int32_t {
-    kToNextStage = 0,
-    kToNameEntry = 1,
-    kToMenu = 2,
-    kToReplayMenu = 3,
-    kToReplaySave = 4,
-    kToGameOver = 5,
-};
 
 // Task priorities under GAME MAIN, in the order they run each frame.
 inline constexpr std::uint32_t kPriPause = 0x100;
@@ -56,7 +47,7 @@ void stageClearUpdate(task::sysTask* task);
 void gameClearUpdate(task::sysTask* task);
 // Called by the player when her fall after death is over: the menu after a demo, name entry otherwise.
 void playerDeathFinished();
-// The scene slot that quitting a stage leads to in the current play mode.
-std::int32_t quitDestination();
+// The scene that quitting a stage leads to in the current play mode.
+scene::Scene quitDestination();
 
 }  // namespace play

@@ -25,7 +25,7 @@ void bootEnter() {
     for (const char* folder : kSaveFolders) {
         if (!kit::folderExists(folder) && !kit::makeFolder(folder)) app::appLog("cannot create the folder %s", folder);
     }
-    requestScene(0);  // LOGO
+    requestScene(LOGO);
 }
 
 void titleDemoEnter() {
@@ -44,29 +44,30 @@ void playDemoEnter() {
     s.stageScores = {};
     s.scoreGain = 0;
     play::runState.rankingPosition = 255;
-    requestScene(0);  // STAGE 1ST INIT
+    requestScene(STAGE_1ST_INIT);
 }
 
 void gameInitEnter() {
     play::resetForNewGame();
     screens::deleteLastPlay();
-    requestScene(0);  // PLAYER SELECT
+    requestScene(PLAYER_SELECT);
 }
 
 void terminateEnter() { app::sysAppState.quitRequested = true; }
 
-void stageInitEnter() { requestScene(0); }
+// STAGE 1ST INIT hands on to STAGE INIT, STAGE INIT to STAGE START: each has one successor.
+void stageInitEnter() { requestSuccessor(0); }
 
 void nextStageEnter() {
     play::PlayState& s = play::gmPlayState;
     if (s.stageNo < play::kStageCount) ++s.stageNo;
     if (s.stageNo < play::kStageCount) {
-        requestScene(0);  // STAGE 1ST INIT
+        requestScene(STAGE_1ST_INIT);
         return;
     }
     switch (s.playMode) {
         case play::kPlayNormal:
-            requestScene(1);  // ENDING
+            requestScene(ENDING);
             break;
         case play::kPlayPractice:
         case play::kPlayDemo:
@@ -74,7 +75,7 @@ void nextStageEnter() {
             jumpToScene(MENU);
             break;
         case play::kPlayRunReplay:
-            requestScene(2);  // REPLAY MENU
+            requestScene(REPLAY_MENU);
             break;
         default:
             break;

@@ -10,18 +10,41 @@ namespace scene {
 using SceneFn = void (*)();
 
 struct SceneRow {
-    const char* name;
-    SceneFn enter;   // runs when the scene becomes current; may be none
-    SceneFn update;  // runs once per frame while the scene is current (also in the frame it was entered)
-    SceneFn leave;   // runs when the scene stops being current, before the next scene's enter
+    const char* name = nullptr;
+    SceneFn enter = nullptr;   // runs when the scene becomes current; may be none
+    SceneFn update = nullptr;  // runs once per frame while the scene is current (also in the frame it was entered)
+    SceneFn leave = nullptr;   // runs when the scene stops being current, before the next scene's enter
     std::array<std::int32_t, 8> successors;  // scene index by slot; -1 is an empty slot
 };
 
 // Scene indices, in table order.
 enum Scene : std::int32_t {
-    BOOT, LOGO, TITLE_DEMO, PLAY_DEMO, MENU, CONFIG, TUTORIAL, REPLAY_MENU, GAME_INIT, PLAYER_SELECT,
-    STAGE_START, GAME_MAIN, ENDING, GAME_OVER, NAME_ENTRY, TERMINATE, STAGE_INIT, STAGE_1ST_INIT, NEXT_STAGE,
-    PRACTICE, REPLAY_SAVE, RESULT_DISP, STAFF_ROLL, CREDIT, BG_EDIT, SOUND_TEST,
+    BOOT,
+    LOGO,
+    TITLE_DEMO,
+    PLAY_DEMO,
+    MENU,
+    CONFIG,
+    TUTORIAL,
+    REPLAY_MENU,
+    GAME_INIT,
+    PLAYER_SELECT,
+    STAGE_START,
+    GAME_MAIN,
+    ENDING,
+    GAME_OVER,
+    NAME_ENTRY,
+    TERMINATE,
+    STAGE_INIT,
+    STAGE_1ST_INIT,
+    NEXT_STAGE,
+    PRACTICE,
+    REPLAY_SAVE,
+    RESULT_DISP,
+    STAFF_ROLL,
+    CREDIT,
+    BG_EDIT,
+    SOUND_TEST,
     kSceneCount
 };
 
@@ -53,13 +76,19 @@ void resetSceneManager();
 // current scene's update once.
 void stepScenes();
 
-// Asks for successor slot of the current scene. Refused (false, nothing changes) while a change is pending.
-// An empty or invalid slot makes BOOT pending and returns false.
-bool requestScene(std::int32_t slot);
+// Asks for the scene destination, which must be one of the current scene's successors; it is found by its slot
+// in the current row. Refused (false, nothing changes) while a change is pending. A destination that is not a
+// successor is logged and makes BOOT pending (false), as an empty slot does.
+bool requestScene(Scene destination);
 
 // Like requestScene but never refused: overwrites the pending destination. True only when nothing was
-// pending before and the slot was valid. Leave handlers use it to change the transition being carried out.
-bool redirectScene(std::int32_t slot);
+// pending before and the destination is a successor. Leave handlers use it to change the transition being
+// carried out.
+bool redirectScene(Scene destination);
+
+// The same two by successor slot, as the table lists them: an empty or invalid slot makes BOOT pending.
+bool requestSuccessor(std::int32_t slot);
+bool redirectSuccessor(std::int32_t slot);
 
 // Makes any scene the destination, without consulting the successor list.
 void jumpToScene(std::int32_t index);

@@ -1,6 +1,5 @@
-#include "scene/scene.hpp"
-
 #include "app/log.hpp"
+#include "scene/scene.hpp"
 
 namespace scene {
 
@@ -10,6 +9,18 @@ sysEvt managerInstance;
 const SceneRow* row(std::int32_t index) {
     if (!sceneManager || !sceneManager->table || index < 0 || index >= sceneManager->count) return nullptr;
     return &sceneManager->table[index];
+}
+
+// The first slot of the current scene that leads to destination; -1 (logged) when none does.
+std::int32_t slotOf(Scene destination) {
+    const SceneRow* current = row(sceneManager->current);
+    if (current)
+        for (std::size_t slot = 0; slot < current->successors.size(); ++slot)
+            if (current->successors[slot] == destination) return static_cast<std::int32_t>(slot);
+    const SceneRow* wanted = row(destination);
+    app::appLog("scene %s asked for %s, which is not among its successors; going to BOOT",
+                current ? current->name : "(none)", wanted ? wanted->name : "(no such scene)");
+    return -1;
 }
 
 // The successor at slot of the current scene, or -1 for an empty or invalid slot.
@@ -61,7 +72,7 @@ void stepScenes() {
     if (const SceneRow* current = row(m.current); current && current->update) current->update();
 }
 
-bool requestScene(std::int32_t slot) {
+bool requestSuccessor(std::int32_t slot) {
     if (!sceneManager || sceneManager->pending) return false;
     const std::int32_t target = successorAt(slot);
     sceneManager->pending = 1;
@@ -69,7 +80,7 @@ bool requestScene(std::int32_t slot) {
     return target >= 0;
 }
 
-bool redirectScene(std::int32_t slot) {
+bool redirectSuccessor(std::int32_t slot) {
     if (!sceneManager) return false;
     const bool wasIdle = sceneManager->pending == 0;
     const std::int32_t target = successorAt(slot);
@@ -85,5 +96,15 @@ void jumpToScene(std::int32_t index) {
 }
 
 std::int32_t currentScene() { return sceneManager ? sceneManager->current : -1; }
+
+bool requestScene(Scene destination) {
+    if (!sceneManager || sceneManager->pending) return false;
+    return requestSuccessor(slotOf(destination));
+}
+
+bool redirectScene(Scene destination) {
+    if (!sceneManager) return false;
+    return redirectSuccessor(slotOf(destination));
+}
 
 }  // namespace scene

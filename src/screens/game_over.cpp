@@ -108,7 +108,7 @@ void gameOverContinuing(task::sysTask* task) {
     r.rankingPosition = 255;
     deleteLastPlay();
     render::stopAllSe();
-    scene::requestScene(1);  // PLAYER SELECT
+    scene::requestScene(scene::PLAYER_SELECT);
     task->update = nullptr;
 }
 
@@ -127,7 +127,7 @@ void gameOverFarewell(task::sysTask* task) {
 void gameOverLeaving(task::sysTask* task) {
     GameOverWork* g = workOf(task);
     if (--g->timer > 0) return;
-    scene::requestScene(0);  // MENU
+    scene::requestScene(scene::MENU);
     task->update = nullptr;
 }
 }  // namespace

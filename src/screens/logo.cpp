@@ -21,7 +21,7 @@ void logoObjUpdate(task::sysTask* task) {
     if (!w) return;
     render::queueDraw(render::cellCommand(kSplashCell, kBackgroundDepth, 0, 0, 0));
     play::objStep(w);
-    if (w->frame > kLogoFrames) scene::requestScene(0);  // MENU
+    if (w->frame > kLogoFrames) scene::requestScene(scene::MENU);
 }
 }  // namespace
 

@@ -48,8 +48,9 @@ constexpr std::int32_t kOpenStep = 12;
 constexpr std::int32_t kFadeFrames = 30;
 constexpr std::int32_t kMusicFadeFrames = 28;
 
-// Successor slot per menu item, in cursor order.
-constexpr std::int32_t kItemSuccessor[kMenuItemCount] = {0, 6, 2, 1, 4};
+// Where each menu item leads, in cursor order.
+constexpr scene::Scene kItemScene[kMenuItemCount] = {scene::GAME_INIT, scene::PRACTICE, scene::REPLAY_MENU,
+                                                     scene::CONFIG, scene::TERMINATE};
 
 MenuWork* workOf(task::sysTask* task) { return task->work<MenuWork>(); }
 
@@ -232,7 +233,7 @@ void menuIdle(task::sysTask* task) {
 void menuToDemo(task::sysTask* task) {
     MenuWork* m = workOf(task);
     if (--m->timer > 0) return;
-    scene::requestScene(5);  // PLAY DEMO
+    scene::requestScene(scene::PLAY_DEMO);
 }
 
 void menuOpening(task::sysTask* task) {
@@ -283,7 +284,7 @@ void menuChosen(task::sysTask* task) {
     --m->timer;
     if (m->timer == 1) render::stopAllSe();
     if (m->timer > 0) return;
-    scene::requestScene(kItemSuccessor[m->cursor]);
+    scene::requestScene(kItemScene[m->cursor]);
 }
 }  // namespace
 

@@ -24,7 +24,7 @@ constexpr float kCardDepth = 0.5f;
 
 struct CardWork {
     const char* sceneName;
-    std::int32_t successor;
+    scene::Scene successor;
     std::int32_t age;
 };
 
@@ -56,8 +56,8 @@ void cardDraw(task::sysTask* task) {
     queueLine("PLACEHOLDER: this screen is not built yet", 240, 0xFFC040);
 }
 
-// Opens the scene's card; it moves on to successor slot when it closes.
-void openCard(const char* sceneName, std::int32_t successor) {
+// Opens the scene's card; it moves on to successor when it closes.
+void openCard(const char* sceneName, scene::Scene successor) {
     task::sysTask* root = openRoot(cardRoot, "ROOT:PLACEHOLDER");
     task::sysTask* card =
         task::createTask(root, 0, task::kGroupNeverPaused, cardUpdate, cardDraw, "PLACEHOLDER", sizeof(CardWork));
@@ -67,33 +67,33 @@ void openCard(const char* sceneName, std::int32_t successor) {
 }
 }  // namespace
 
-void nameEntryEnter() { openCard("NAME ENTRY", 0); }  // RESULT DISP
+void nameEntryEnter() { openCard("NAME ENTRY", scene::RESULT_DISP); }
 void nameEntryUpdate() { runRoot(cardRoot); }
 void nameEntryLeave() { closeRoot(cardRoot); }
 
-void resultDispEnter() { openCard("RESULT DISP", 0); }  // REPLAY SAVE
+void resultDispEnter() { openCard("RESULT DISP", scene::REPLAY_SAVE); }
 void resultDispUpdate() { runRoot(cardRoot); }
 void resultDispLeave() { closeRoot(cardRoot); }
 
-void replaySaveEnter() {  // GAME OVER, or PRACTICE after a practice stage
-    openCard("REPLAY SAVE", play::gmPlayState.playMode == play::kPlayPractice ? 1 : 0);
+void replaySaveEnter() {
+    openCard("REPLAY SAVE", play::gmPlayState.playMode == play::kPlayPractice ? scene::PRACTICE : scene::GAME_OVER);
 }
 void replaySaveUpdate() { runRoot(cardRoot); }
 void replaySaveLeave() { closeRoot(cardRoot); }
 
-void endingEnter() { openCard("ENDING", 0); }  // CREDIT
+void endingEnter() { openCard("ENDING", scene::CREDIT); }
 void endingUpdate() { runRoot(cardRoot); }
 void endingLeave() { closeRoot(cardRoot); }
 
-void creditEnter() { openCard("CREDIT", 0); }  // STAFF ROLL
+void creditEnter() { openCard("CREDIT", scene::STAFF_ROLL); }
 void creditUpdate() { runRoot(cardRoot); }
 void creditLeave() { closeRoot(cardRoot); }
 
-void staffRollEnter() { openCard("STAFF ROLL", 0); }  // NAME ENTRY
+void staffRollEnter() { openCard("STAFF ROLL", scene::NAME_ENTRY); }
 void staffRollUpdate() { runRoot(cardRoot); }
 void staffRollLeave() { closeRoot(cardRoot); }
 
-void replayMenuEnter() { scene::requestScene(0); }  // placeholder: MENU
+void replayMenuEnter() { scene::requestScene(scene::MENU); }  // placeholder
 void replayMenuUpdate() {}
 void replayMenuLeave() {}
 

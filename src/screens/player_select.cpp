@@ -45,7 +45,7 @@ void selectionUpdate(task::sysTask* task) {
     if (s.deciding) {
         if (w->frame >= 0) {
             play::gmPlayState.optionType = choice;
-            scene::requestScene(0);  // STAGE 1ST INIT
+            scene::requestScene(scene::STAGE_1ST_INIT);
         }
     } else if (w->frame == 0) {
         if (!isMusicPlaying(1)) render::requestMusic(1);

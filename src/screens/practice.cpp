@@ -31,8 +31,8 @@ void practiceObjUpdate(task::sysTask* task) {
     if (!w) return;
     PracticeWork& p = w->workAs<PracticeWork>();
     if (p.leaving > 0) {
-        if (--p.leaving == 0) scene::requestScene(0);  // MENU: the only item there is yet
-    } else if (w->frame >= kFadeFrames) {  // input waits for the fade-in
+        if (--p.leaving == 0) scene::requestScene(scene::MENU);  // the only item there is yet
+    } else if (w->frame >= kFadeFrames) {                        // input waits for the fade-in
         const std::uint32_t pressed = pressedButtons();
         const std::uint32_t repeat = repeatedButtons();
         if (pressed & input::kBtnYes) {

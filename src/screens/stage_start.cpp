@@ -32,7 +32,7 @@ void cardUpdate(task::sysTask* task) {
     if (w->frame == 2 && play::gmPlayState.playMode != play::kPlayDemo && !isMusicPlaying(0)) render::requestMusic(0);
     --c.countdown;
     if (c.countdown == kFlashFrames) fadeOut(task, kFlashFrames, kWhite);
-    if (c.countdown < 0) scene::requestScene(0);  // GAME MAIN
+    if (c.countdown < 0) scene::requestScene(scene::GAME_MAIN);
     play::objStep(w);
 }
 

@@ -6,7 +6,7 @@
 
 namespace screens {
 
-void configEnter() { scene::requestScene(0); }  // placeholder: MENU
+void configEnter() { scene::requestScene(scene::MENU); }  // placeholder
 void configUpdate() {}
 void configLeave() {}
 void soundTestEnter() {}

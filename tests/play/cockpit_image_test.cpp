@@ -84,8 +84,8 @@ TEST_P(CockpitImage, MatchesItsGoldenPictureForEveryMagicSlot) {
         std::size_t differing = 0;
         for (std::size_t i = 0; i < pixels.size(); ++i)
             for (int shift : {0, 8, 16})
-                if (std::abs(static_cast<int>((pixels[i] >> shift) & 255) - static_cast<int>((expected[i] >> shift) & 255)) >
-                    kTolerance) {
+                if (std::abs(static_cast<int>((pixels[i] >> shift) & 255) -
+                             static_cast<int>((expected[i] >> shift) & 255)) > kTolerance) {
                     ++differing;
                     break;
                 }

@@ -129,7 +129,7 @@ TEST_F(GameMainScene, APracticeStageRunsAndEndsInTheReplaySave) {
     EXPECT_FLOAT_EQ(stage::scroll.scrollX, 180);
     EXPECT_EQ(input::keyPlayer.framesCovered(), 90u);
 
-    ASSERT_TRUE(scene::requestScene(play::kToNextStage));
+    ASSERT_TRUE(scene::requestScene(scene::NEXT_STAGE));
     frame();
     EXPECT_EQ(scene::currentScene(), scene::REPLAY_SAVE);
     EXPECT_FALSE(play::playRoot);

@@ -112,8 +112,7 @@ TEST_F(GameMainTest, DeathAndQuitRoutesByPlayMode) {
         play::gmPlayState.playMode = c.mode;
         play::playerDeathFinished();
         EXPECT_EQ(pendingScene(), c.death);
-        EXPECT_EQ(scene::sceneTable[scene::GAME_MAIN].successors[static_cast<std::size_t>(play::quitDestination())],
-                  c.quit);
+        EXPECT_EQ(play::quitDestination(), c.quit);
     }
 }
 
@@ -145,7 +144,7 @@ TEST_F(GameMainTest, LeaveRedirectsPracticeAndReplays) {
         play::gmPlayState.replaySource = c.source;
         play::gmPlayState.stageNo = c.stage;
         play::gmPlayState.life = c.life;
-        ASSERT_TRUE(scene::requestScene(play::kToNextStage));
+        ASSERT_TRUE(scene::requestScene(scene::NEXT_STAGE));
         task::pauseMask = 1;
         play::gameMainLeave();
         EXPECT_EQ(pendingScene(), c.expected);
@@ -240,12 +239,8 @@ TEST_F(GameMainTest, StageBuildCreatesThePlayTasksInTheirOrderAndTearDownWritesT
         std::uint32_t priority;
         std::uint8_t group;
     };
-    const Row order[] = {{"PAUSE", 0x100, 2},
-                         {"MAKE PLAYER INPUT", 0x200, 3},
-                         {"EVTSEQ", 0x700, 3},
-                         {"SCROLL", 0x800, 3},
-                         {"PLAYER", 0x1000, 3},
-                         {"HIT CHECK", 0x6000, 3},
+    const Row order[] = {{"PAUSE", 0x100, 2},   {"MAKE PLAYER INPUT", 0x200, 3}, {"EVTSEQ", 0x700, 3},
+                         {"SCROLL", 0x800, 3},  {"PLAYER", 0x1000, 3},           {"HIT CHECK", 0x6000, 3},
                          {"COCKPIT", 0x7000, 0}};
     ASSERT_EQ(main->children.size(), std::size(order));
     std::size_t i = 0;

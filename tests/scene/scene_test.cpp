@@ -65,7 +65,7 @@ protected:
 
 TEST_F(SceneManagerTest, FirstFrameEntersBootAndPassesThroughInOneStep) {
     onHandler = [](int index, const char* what) {
-        if (index == 0 && std::string(what) == "enter") scene::requestScene(0);
+        if (index == 0 && std::string(what) == "enter") scene::requestSuccessor(0);
     };
     scene::stepScenes();
     EXPECT_EQ(trace, (std::vector<std::string>{"enter0", "enter1", "update1"}));
@@ -74,12 +74,12 @@ TEST_F(SceneManagerTest, FirstFrameEntersBootAndPassesThroughInOneStep) {
 
 TEST_F(SceneManagerTest, FirstRequestOfAFrameWins) {
     onHandler = [](int index, const char* what) {
-        if (index == 0 && std::string(what) == "enter") scene::requestScene(0);
+        if (index == 0 && std::string(what) == "enter") scene::requestSuccessor(0);
     };
     scene::stepScenes();
     onHandler = nullptr;
-    EXPECT_TRUE(scene::requestScene(0));
-    EXPECT_FALSE(scene::requestScene(3));
+    EXPECT_TRUE(scene::requestSuccessor(0));
+    EXPECT_FALSE(scene::requestSuccessor(3));
     trace.clear();
     scene::stepScenes();
     EXPECT_EQ(trace, (std::vector<std::string>{"leave1", "enter2", "update2"}));
@@ -87,13 +87,13 @@ TEST_F(SceneManagerTest, FirstRequestOfAFrameWins) {
 
 TEST_F(SceneManagerTest, LeaveHandlerCanRedirectTheTransition) {
     onHandler = [](int index, const char* what) {
-        if (index == 0 && std::string(what) == "enter") scene::requestScene(0);
+        if (index == 0 && std::string(what) == "enter") scene::requestSuccessor(0);
         if (index == 1 && std::string(what) == "leave") {
-            EXPECT_FALSE(scene::redirectScene(3));
+            EXPECT_FALSE(scene::redirectSuccessor(3));
         }
     };
     scene::stepScenes();
-    EXPECT_TRUE(scene::requestScene(0));
+    EXPECT_TRUE(scene::requestSuccessor(0));
     trace.clear();
     scene::stepScenes();
     EXPECT_EQ(trace, (std::vector<std::string>{"leave1", "enter3", "update3"}));
@@ -101,22 +101,45 @@ TEST_F(SceneManagerTest, LeaveHandlerCanRedirectTheTransition) {
 
 TEST_F(SceneManagerTest, RedirectWhenIdleReportsTrue) {
     scene::stepScenes();  // in scene 0, idle
-    EXPECT_TRUE(scene::redirectScene(0));
+    EXPECT_TRUE(scene::redirectSuccessor(0));
     EXPECT_EQ(scene::sceneManager->next, 1);
 }
 
 TEST_F(SceneManagerTest, EmptyOrInvalidSlotGoesToSceneZero) {
     onHandler = [](int index, const char* what) {
-        if (index == 0 && std::string(what) == "enter" && trace.size() == 1) scene::requestScene(0);
+        if (index == 0 && std::string(what) == "enter" && trace.size() == 1) scene::requestSuccessor(0);
     };
     scene::stepScenes();
     for (const std::int32_t slot : {1, 7, 8, -1}) {
         SCOPED_TRACE(slot);
         scene::sceneManager->pending = 0;
-        EXPECT_FALSE(scene::requestScene(slot));
+        EXPECT_FALSE(scene::requestSuccessor(slot));
         EXPECT_EQ(scene::sceneManager->pending, 1u);
         EXPECT_EQ(scene::sceneManager->next, 0);
     }
+}
+
+TEST_F(SceneManagerTest, ByNameFindsTheSlotAndAStrangerGoesToBootWithALogLine) {
+    onHandler = [](int index, const char* what) {
+        if (index == 0 && std::string(what) == "enter") scene::requestSuccessor(0);
+    };
+    scene::stepScenes();  // in scene 1, which leads to 2 (slot 0) or 3 (slot 3)
+    onHandler = nullptr;
+    EXPECT_TRUE(scene::requestScene(static_cast<scene::Scene>(3)));
+    EXPECT_EQ(scene::sceneManager->next, 3);
+    EXPECT_FALSE(scene::requestScene(static_cast<scene::Scene>(2)));  // refused: a change is pending
+    EXPECT_EQ(scene::sceneManager->next, 3);
+    EXPECT_FALSE(scene::redirectScene(static_cast<scene::Scene>(2)));  // not idle: redirected all the same
+    EXPECT_EQ(scene::sceneManager->next, 2);
+
+    testing_support::writeText("AppLog.txt", "");
+    scene::sceneManager->pending = 0;
+    EXPECT_FALSE(scene::requestScene(static_cast<scene::Scene>(1)));  // scene 1 does not lead to itself
+    EXPECT_EQ(scene::sceneManager->pending, 1u);
+    EXPECT_EQ(scene::sceneManager->next, 0);
+    EXPECT_NE(
+        testing_support::readText("AppLog.txt").find("scene one asked for one, which is not among its successors"),
+        std::string::npos);
 }
 
 TEST_F(SceneManagerTest, DirectJumpIgnoresSuccessorsAndABadIndexFallsBackToZero) {
@@ -161,7 +184,7 @@ TEST_F(SceneTableTest, BootCarriesOnWhenTheSaveFolderCannotBeMade) {
 
 TEST_F(SceneTableTest, TerminateRaisesTheQuitRequest) {
     placeIn(scene::MENU);
-    EXPECT_TRUE(scene::requestScene(4));
+    EXPECT_TRUE(scene::requestScene(scene::TERMINATE));
     scene::stepScenes();
     EXPECT_EQ(scene::currentScene(), scene::TERMINATE);
     EXPECT_TRUE(app::sysAppState.quitRequested);
@@ -176,7 +199,7 @@ TEST_F(SceneTableTest, GameInitResetsTheRunAndGoesToPlayerSelect) {
     ASSERT_TRUE(kit::makeFolder("save") && kit::makeFolder("save/temp"));
     for (const int stage : {0, 3}) testing_support::writeText(persist::lastPlayPath(stage), "an earlier run");
     placeIn(scene::MENU);
-    scene::requestScene(0);
+    scene::requestScene(scene::GAME_INIT);
     scene::stepScenes();
     for (const int stage : {0, 3}) EXPECT_FALSE(kit::fileExists(persist::lastPlayPath(stage))) << stage;
     const play::PlayState& s = play::gmPlayState;
@@ -195,7 +218,7 @@ TEST_F(SceneTableTest, GameInitResetsTheRunAndGoesToPlayerSelect) {
 TEST_F(SceneTableTest, PassThroughScenesReachStageStartInOneStep) {
     placeIn(scene::GAME_MAIN);
     play::gmPlayState.stageNo = 1;
-    scene::requestScene(0);  // NEXT STAGE
+    scene::requestScene(scene::NEXT_STAGE);
     scene::stepScenes();
     EXPECT_EQ(scene::currentScene(), scene::STAGE_START);
     EXPECT_EQ(play::gmPlayState.stageNo, 2);
@@ -235,7 +258,7 @@ TEST_F(SceneTableTest, PlayDemoCyclesTheFirstThreeStages) {
     for (int i = 0; i < 4; ++i) {
         placeIn(scene::MENU);
         play::gmPlayState.stageScores = {9, 9, 9, 9, 9};
-        scene::requestScene(5);
+        scene::requestScene(scene::PLAY_DEMO);
         scene::stepScenes();
         stages.push_back(play::gmPlayState.stageNo);
         EXPECT_EQ(play::gmPlayState.playMode, play::kPlayDemo);

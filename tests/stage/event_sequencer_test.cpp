@@ -7,9 +7,9 @@
 #include "app/log.hpp"
 #include "enemy/enemy_create.hpp"
 #include "play/play_fixture.hpp"
-#include "stage/cut_in.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
+#include "stage/cut_in.hpp"
 #include "support/test_support.hpp"
 
 namespace {

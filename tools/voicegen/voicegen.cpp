@@ -56,13 +56,20 @@ int main(int argc, char** argv) {
     for (const auto& line : datakit::readSource(argv[1])) {
         const auto& t = line.tokens;
         if (t.size() != 2) datakit::fail(line.pos, "expected: NAME VALUE");
-        if (t[0] == "text") text = t[1];
-        else if (t[0] == "voice") voice = t[1];
-        else if (t[0] == "pitch") pitch = datakit::toInt(line.pos, t[1], 0, 99);
-        else if (t[0] == "speed") speed = datakit::toInt(line.pos, t[1], 80, 450);
-        else if (t[0] == "shift") shift = datakit::toInt(line.pos, t[1], -1200, 1200);
-        else if (t[0] == "reverb") reverb = datakit::toInt(line.pos, t[1], 0, 100);
-        else datakit::fail(line.pos, "unknown setting '" + t[0] + "'");
+        if (t[0] == "text")
+            text = t[1];
+        else if (t[0] == "voice")
+            voice = t[1];
+        else if (t[0] == "pitch")
+            pitch = datakit::toInt(line.pos, t[1], 0, 99);
+        else if (t[0] == "speed")
+            speed = datakit::toInt(line.pos, t[1], 80, 450);
+        else if (t[0] == "shift")
+            shift = datakit::toInt(line.pos, t[1], -1200, 1200);
+        else if (t[0] == "reverb")
+            reverb = datakit::toInt(line.pos, t[1], 0, 100);
+        else
+            datakit::fail(line.pos, "unknown setting '" + t[0] + "'");
     }
     if (text.empty()) datakit::fail(datakit::SourcePos{argv[1], 1}, "a voice needs 'text'");
     for (char c : voice)
