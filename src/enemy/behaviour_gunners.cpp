@@ -13,12 +13,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-
 // ---- braking flyer ----
-// param: byte 0 the variant (bit 0: sweeping 3-way fans instead of aimed 5-way fans; bit 1: leaves upward
-// instead of to the right), float 4 the entry x speed; float 8 the sweep's change of spread a frame.
-
-constexpr std::size_t kFlyerSpeed = 4, kFlyerSweep = 8;
 constexpr float kFlyerBrake = 0.04f;
 
 void flyerLeave(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
@@ -29,15 +24,14 @@ void flyerLeave(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
 }
 
 void flyerFire(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
-    if (e->param[0] & 1) {  // the fan opens and closes between 0 and 1
-        float d = readParam<float>(e, kFlyerSweep);
-        e->shotSpread += d;
-        if (e->shotSpread > 1) d = -0.03f;
-        if (e->shotSpread < 0) d = 0.03f;
-        writeParam<float>(e, kFlyerSweep, d);
+    BrakingFlyerParams& p = paramsAs<BrakingFlyerParams>(e);
+    if (p.variant & 1) {  // the fan opens and closes between 0 and 1
+        e->shotSpread += p.sweep;
+        if (e->shotSpread > 1) p.sweep = -0.03f;
+        if (e->shotSpread < 0) p.sweep = 0.03f;
     }
     if (o->frame < 0) return;
-    if (e->param[0] & 2) {
+    if (p.variant & 2) {
         e->moveB = -2;
         e->move = routineId(moveY);
     } else {
@@ -67,12 +61,13 @@ void flyerEnter(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->shotChance = 0;
     e->shotAngleOffset = 0;
     e->shotTimer = 20;
-    if (e->param[0] & 1) {
+    BrakingFlyerParams& p = paramsAs<BrakingFlyerParams>(e);
+    if (p.variant & 1) {
         e->shotCount = 3;
         e->shotFlags = sfFan;
         e->shotInterval = 9;
         e->shotSpread = 0.015f;
-        writeParam<float>(e, kFlyerSweep, 0.03f);
+        p.sweep = 0.03f;
         const float mx = o->x + e->shotOffsetX, my = o->y + e->shotOffsetY;
         e->shotAngle = std::atan2(play::gmPlayState.playerY - my, play::gmPlayState.playerX - mx);
     } else {
@@ -112,7 +107,7 @@ void gunWait(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
 
 void initBrakingFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->scrollFixed = 0;
-    e->moveA = readParam<float>(e, kFlyerSpeed);
+    e->moveA = paramsAs<BrakingFlyerParams>(e).speed;
     if (!std::isfinite(e->moveA)) e->moveA = 0;
     e->moveB = 0;
     e->move = routineId(moveX);

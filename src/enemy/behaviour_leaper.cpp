@@ -18,10 +18,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kSurface = 460;
 constexpr float kTurnPoints[3] = {540, 100, 1000};  // screen x of each round's turning point
 
-// param: byte 1 the round (0, 1, 2), byte 2 the hops left, byte 3 the jump's phase.
-std::uint8_t& round(gmEnemyWork* e) { return e->param[1]; }
-std::uint8_t& hopsLeft(gmEnemyWork* e) { return e->param[2]; }
-std::uint8_t& jumpPhase(gmEnemyWork* e) { return e->param[3]; }
+std::uint8_t& round(gmEnemyWork* e) { return paramsAs<LeaperParams>(e).round; }
+std::uint8_t& hopsLeft(gmEnemyWork* e) { return paramsAs<LeaperParams>(e).hopsLeft; }
+std::uint8_t& jumpPhase(gmEnemyWork* e) { return paramsAs<LeaperParams>(e).jumpPhase; }
 
 void leaperSurface(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
 

@@ -22,7 +22,6 @@ constexpr std::uint16_t randomInterval(std::uint16_t lo, std::uint16_t hi) {
 }
 
 // ---- ground runner ----
-// param: byte 0 the shots left in the burst, byte 1 set once the first burst has begun.
 
 constexpr float kRunSpeed = 3;
 constexpr int kBurstShots = 5;
@@ -59,20 +58,21 @@ void runnerThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     }
     if (stage::terrainAt(o->x + (e->moveA < 0 ? -40.0f : 40.0f), o->y - 7)) faceRun(o, e, -e->moveA);
     // Every burst after the first aims at the player with its first shot.
-    if (e->param[1]) e->shotFlags |= sfAimPerBurst;
+    GroundRunnerParams& p = paramsAs<GroundRunnerParams>(e);
+    if (p.burstBegun) e->shotFlags |= sfAimPerBurst;
     const bool burstStarts = e->burstTimer == 0;
     if (burstStarts) {
         runTowardPlayer(o, e);
         e->burstPeriod = static_cast<std::int16_t>(app::randInt(90, 50) - 1);
-        e->param[0] = kBurstShots;
-        if (!e->param[1]) e->shotAngle = e->moveA < 0 ? kPi : 0.0f;
-        e->param[1] = 1;
+        p.shotsLeft = kBurstShots;
+        if (!p.burstBegun) e->shotAngle = e->moveA < 0 ? kPi : 0.0f;
+        p.burstBegun = 1;
     }
-    if (e->param[0] == 0) {
+    if (p.shotsLeft == 0) {
         e->shotTimer = 32767;  // the burst is over until the next one starts
     } else if (burstStarts || e->shotTimer == 0) {
         e->shotAngleOffset = app::randFloat(-0.2f, 0.2f);
-        --e->param[0];
+        --p.shotsLeft;
     }
 }
 
@@ -96,7 +96,6 @@ void roadRunnerOut(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) 
 }
 
 // ---- spawner ----
-// param: byte 0 n, a runner every n + 1 frames.
 
 void spawnerThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     if (o->y - stage::scroll.scrollY > 480) {
@@ -104,7 +103,7 @@ void spawnerThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
         return;
     }
     if (o->frame < 0) return;
-    o->frame = -(static_cast<std::int32_t>(e->param[0]) + 1);
+    o->frame = -(static_cast<std::int32_t>(paramsAs<RoadSpawnerParams>(e).n) + 1);
     // Under the game-main task: what it made stays when the spawner goes.
     if (task::sysTask* t = createEnemy(102, play::gameMainTask())) {
         play::gmObjTaskWork* c = play::objOf(t);
@@ -159,8 +158,7 @@ void initGroundRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* 
     e->burstPause = 0;
     e->burstTimer = static_cast<std::int16_t>(app::randInt(90, 50) - 1);
     e->burstPeriod = e->burstTimer;
-    e->param[0] = 0;
-    e->param[1] = 0;
+    paramsAs<GroundRunnerParams>(e) = {};
     e->attack = routineId(fireVolley);
     o->frame = -600;
     goThink(runnerThink, task, o, e);

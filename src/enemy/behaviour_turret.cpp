@@ -1,6 +1,5 @@
 // Ground turrets (types 10 and 19) and the wave flyer (type 13).
 #include <cmath>
-#include <cstring>
 
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_shot.hpp"
@@ -30,9 +29,9 @@ void aimedTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e, st
 }
 
 void waveThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
-    const float t = readParam<float>(e, 4);
-    e->moveB = 0.8f * std::cos(t);
-    writeParam(e, 4, t + 0.02f);
+    float& phase = paramsAs<WaveFlyerParams>(e).phase;
+    e->moveB = 0.8f * std::cos(phase);
+    phase += 0.02f;
     aimWithJitter(o, e, 0.2f);
     e->attack = (o->frame % 60) < 30 ? routineId(fireVolley) : 0;
     if (!play::isOnScreen(o->x, o->y, -200, -200)) e->state |= kStateErase;
@@ -41,7 +40,7 @@ void waveThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
 }  // namespace
 
 void initGroundTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
-    play::setAct(o, 0, kTurretActs[e->param[0] & 1]);
+    play::setAct(o, 0, kTurretActs[paramsAs<GroundTurretParams>(e).variant & 1]);
     aimedTurret(task, o, e, -16, 60);
 }
 
@@ -50,7 +49,7 @@ void initHillTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e)
 void initWaveFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->scrollFixed = 1;
     e->move = routineId(moveY);
-    std::memset(e->param + 4, 0, 4);
+    paramsAs<WaveFlyerParams>(e).phase = 0;
     e->shotKind = 10;
     e->shotCount = 1;
     e->shotFlags = 0;

@@ -17,7 +17,7 @@ void movePolar(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
 // x, y = the parent's position + (moveA, moveB); never carried. Stays put when the parent is no object.
 void moveAttach(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
 
-// think routines: wait until inside the margins held in param (16-bit x at 0, y at 2), then erase once
+// think routines: wait until inside the margins held in the param block (ScreenAreaParams), then erase once
 // outside them again.
 void waitOnScreen(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
 void eraseOffScreen(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);

@@ -196,7 +196,6 @@ void sparkleStart(task::sysTask* task) {
     sparkleUpdate(task);
 }
 
-
 void bouncingUpdate(task::sysTask* task) {
     play::gmObjTaskWork* o = play::objOf(task);
     gmEneShotWork& s = shotOf(o);
