@@ -15,6 +15,12 @@ constexpr float kPi = 3.14159265358979f;
 
 // ---- braking flyer ----
 constexpr float kFlyerBrake = 0.04f;
+// Sweeping 3-way fans (variant bit 0), aimed 5-way fans, and on the way out aimed shots every 2 frames after a
+// 30-frame pause at the start of every 61.
+constexpr Gun kFlyerSweepGun{.kind = 11, .count = 3, .flags = sfFan, .spread = 0.015f, .interval = 9, .firstTimer = 20};
+constexpr Gun kFlyerFanGun{
+    .kind = 11, .count = 5, .flags = sfFan | sfAimAlways, .spread = 0.5f, .interval = 25, .firstTimer = 20};
+constexpr Gun kFlyerLeaveGun{.kind = 10, .flags = sfBursts, .interval = 1, .burstPeriod = 60, .burstPause = 30};
 
 void flyerLeave(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     aimWithJitter(o, e, 0.2f);
@@ -38,15 +44,7 @@ void flyerFire(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
         e->moveA = 1.5f;
         e->move = routineId(moveX);
     }
-    // Aimed with jitter, a shot every 2 frames after a 30-frame pause at the start of every 61.
-    e->shotKind = 10;
-    e->shotCount = 1;
-    e->shotFlags = sfBursts;
-    e->shotInterval = 1;
-    e->burstPeriod = 60;
-    e->burstPause = 30;
-    e->burstTimer = 0;
-    e->shotAngleOffset = 0;
+    loadGun(e, kFlyerLeaveGun);  // aimed with jitter by flyerLeave
     e->attack = routineId(fireVolley);
     goThink(flyerLeave, task, o, e);
 }
@@ -57,24 +55,14 @@ void flyerEnter(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     if (e->moveA != 0) return;
     e->move = routineId(moveStay);
     o->angle = 0;
-    e->shotKind = 11;
-    e->shotChance = 0;
-    e->shotAngleOffset = 0;
-    e->shotTimer = 20;
     BrakingFlyerParams& p = paramsAs<BrakingFlyerParams>(e);
     if (p.variant & 1) {
-        e->shotCount = 3;
-        e->shotFlags = sfFan;
-        e->shotInterval = 9;
-        e->shotSpread = 0.015f;
+        loadGun(e, kFlyerSweepGun);
         p.sweep = 0.03f;
         const float mx = o->x + e->shotOffsetX, my = o->y + e->shotOffsetY;
         e->shotAngle = std::atan2(play::gmPlayState.playerY - my, play::gmPlayState.playerX - mx);
     } else {
-        e->shotCount = 5;
-        e->shotFlags = sfFan | sfAimAlways;
-        e->shotInterval = 25;
-        e->shotSpread = 0.5f;
+        loadGun(e, kFlyerFanGun);
     }
     e->attack = routineId(fireVolley);
     o->frame = -150;
@@ -83,6 +71,13 @@ void flyerEnter(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
 }
 
 // ---- ground gun ----
+
+// Aimed with jitter while it fires: every 4 frames, every 2 once hurt.
+constexpr Gun kGroundGun{.kind = 10, .interval = 3};
+
+// ---- drifter ----
+
+constexpr Gun kDrifterGun{.kind = 12, .flags = sfAimAlways, .interval = 24, .firstTimer = 24, .chance = 64};
 
 void gunFire(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     if (!play::isOnScreen(o->x, o->y, -200, 30)) {
@@ -120,13 +115,7 @@ void initBrakingFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* 
 void initGroundGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->scrollFixed = 1;
     e->move = routineId(moveStay);
-    e->shotKind = 10;
-    e->shotCount = 1;
-    e->shotFlags = 0;
-    e->shotInterval = 3;
-    e->shotTimer = 0;
-    e->shotChance = 0;
-    e->shotAngleOffset = 0;
+    loadGun(e, kGroundGun);
     e->attack = 0;
     o->frame = -60;
     goThink(gunWait, task, o, e);
@@ -136,13 +125,7 @@ void initDrifter(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->scrollFixed = 1;
     e->moveB = 1;
     e->move = routineId(moveY);
-    e->shotKind = 12;
-    e->shotCount = 1;
-    e->shotFlags = sfAimAlways;
-    e->shotInterval = 24;
-    e->shotTimer = 24;
-    e->shotChance = 64;
-    e->shotAngleOffset = 0;
+    loadGun(e, kDrifterGun);
     e->attack = routineId(fireVolley);
     setScreenMargins(e, -32, -64);
     goThink(waitOnScreen, task, o, e);

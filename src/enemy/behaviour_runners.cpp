@@ -16,15 +16,12 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// A random interval [lo, hi) of the emitter.
-constexpr std::uint16_t randomInterval(std::uint16_t lo, std::uint16_t hi) {
-    return static_cast<std::uint16_t>(0x8000 | (lo << 8) | hi);
-}
-
 // ---- ground runner ----
 
 constexpr float kRunSpeed = 3;
 constexpr int kBurstShots = 5;
+// Bursts of a shot every 3 frames; runnerThink draws each burst's period and ends it after five shots.
+constexpr Gun kRunnerGun{.kind = 12, .flags = sfBursts, .interval = 2, .firstTimer = kNeverInterval};
 
 void faceRun(play::gmObjTaskWork* o, gmEnemyWork* e, float speed) {
     e->moveA = speed;
@@ -78,19 +75,17 @@ void runnerThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
 
 // ---- road runner ----
 
+// Aimed, at random intervals; the first timer is drawn when it turns.
+constexpr Gun kRoadRunnerGun{.kind = 10, .flags = sfAimAlways, .interval = randomInterval(60, 120)};
+
 void roadRunnerOut(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     eraseOffScreen(task, o, e);
     if (o->frame < 0) return;
     play::setAct(o, 0, 1098);
     o->z = 0.472f;
     e->moveA = 2;
-    e->shotKind = 10;
-    e->shotCount = 1;
-    e->shotFlags = sfAimAlways;
-    e->shotInterval = randomInterval(60, 120);
+    loadGun(e, kRoadRunnerGun);
     e->shotTimer = static_cast<std::int16_t>(app::randInt(35, 20));
-    e->shotChance = 0;
-    e->shotAngleOffset = 0;
     e->attack = routineId(fireVolley);
     e->think = routineId(eraseOffScreen);
 }
@@ -114,6 +109,10 @@ void spawnerThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
 
 // ---- bomber ----
 
+// One aimed shot while it comes in, then bombs straight down at random intervals; first timers are drawn.
+constexpr Gun kBomberAimedGun{.kind = 12, .flags = sfAimAlways, .interval = kNeverInterval};
+constexpr Gun kBomberBombs{.kind = 10, .interval = randomInterval(6, 14), .angle = kPi / 2};
+
 void bomberGo(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->moveA -= 0.025f;
     eraseOffScreen(task, o, e);
@@ -122,12 +121,7 @@ void bomberGo(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
 void bomberHover(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     eraseOffScreen(task, o, e);
     if (o->frame < 0) return;
-    // Bombs straight down at random intervals.
-    e->shotKind = 10;
-    e->shotCount = 1;
-    e->shotFlags = 0;
-    e->shotAngle = kPi / 2;
-    e->shotInterval = randomInterval(6, 14);
+    loadGun(e, kBomberBombs);
     e->shotTimer = static_cast<std::int16_t>(app::randInt(14, 6));
     e->attack = routineId(fireVolley);
     e->think = routineId(bomberGo);
@@ -148,14 +142,7 @@ void initGroundRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* 
     e->move = routineId(moveXY);
     e->moveB = 0;
     runTowardPlayer(o, e);
-    e->shotKind = 12;
-    e->shotCount = 1;
-    e->shotFlags = sfBursts;
-    e->shotInterval = 2;
-    e->shotTimer = 32767;
-    e->shotChance = 0;
-    e->shotAngleOffset = 0;
-    e->burstPause = 0;
+    loadGun(e, kRunnerGun);
     e->burstTimer = static_cast<std::int16_t>(app::randInt(90, 50) - 1);
     e->burstPeriod = e->burstTimer;
     paramsAs<GroundRunnerParams>(e) = {};
@@ -187,13 +174,8 @@ void initBomber(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->moveA = -3;
     e->move = routineId(moveX);
     setScreenMargins(e, -48, -32);
-    e->shotKind = 12;
-    e->shotCount = 1;
-    e->shotFlags = sfAimAlways;
-    e->shotInterval = 32767;
+    loadGun(e, kBomberAimedGun);
     e->shotTimer = static_cast<std::int16_t>(app::randInt(50, 20));
-    e->shotChance = 0;
-    e->shotAngleOffset = 0;
     e->attack = routineId(fireVolley);
     o->frame = -40;
     goThink(bomberIn, task, o, e);

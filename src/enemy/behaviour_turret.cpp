@@ -12,17 +12,15 @@ namespace {
 // 1040, which are the serpent's beams in the same sheet).
 constexpr std::int32_t kTurretActs[] = {1047, 1048};
 
-void aimedTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e, std::int16_t margin,
-                 std::int16_t firstTimer) {
+constexpr Gun kGroundTurretGun{.kind = 12, .flags = sfAimAlways, .interval = 24, .firstTimer = 60, .chance = 96};
+constexpr Gun kHillTurretGun{.kind = 12, .flags = sfAimAlways, .interval = 24, .firstTimer = 25, .chance = 96};
+// Aimed with jitter in half-minute bursts.
+constexpr Gun kWaveFlyerGun{.kind = 10, .interval = 3};
+
+void aimedTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e, std::int16_t margin, const Gun& gun) {
     e->scrollFixed = 1;
     e->move = routineId(moveStay);
-    e->shotKind = 12;
-    e->shotCount = 1;
-    e->shotFlags = sfAimAlways;
-    e->shotInterval = 24;
-    e->shotTimer = firstTimer;
-    e->shotChance = 96;
-    e->shotAngleOffset = 0;
+    loadGun(e, gun);
     e->attack = routineId(fireVolley);
     setScreenMargins(e, margin, margin);
     goThink(waitOnScreen, task, o, e);
@@ -41,22 +39,18 @@ void waveThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
 
 void initGroundTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     play::setAct(o, 0, kTurretActs[paramsAs<GroundTurretParams>(e).variant & 1]);
-    aimedTurret(task, o, e, -16, 60);
+    aimedTurret(task, o, e, -16, kGroundTurretGun);
 }
 
-void initHillTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) { aimedTurret(task, o, e, -32, 25); }
+void initHillTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
+    aimedTurret(task, o, e, -32, kHillTurretGun);
+}
 
 void initWaveFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->scrollFixed = 1;
     e->move = routineId(moveY);
     paramsAs<WaveFlyerParams>(e).phase = 0;
-    e->shotKind = 10;
-    e->shotCount = 1;
-    e->shotFlags = 0;
-    e->shotInterval = 3;
-    e->shotTimer = 0;
-    e->shotChance = 0;
-    e->shotAngleOffset = 0;
+    loadGun(e, kWaveFlyerGun);
     o->frame = 0;
     goThink(waveThink, task, o, e);
 }

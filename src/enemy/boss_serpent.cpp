@@ -31,6 +31,18 @@ constexpr float kWeaveTurn = 3.5f;
 constexpr std::int32_t kSeColumnWeave = 53;
 constexpr std::int32_t kSeColumnLeave = 54;
 
+// In the pass: the head's 11-way fans along its heading, the body's pairs across it, the tail's single shots
+// backwards (segmentThink aims them).
+constexpr Gun kHeadGun{
+    .kind = 41, .count = 11, .flags = sfFan, .spread = 0.20943952f, .interval = 45, .firstTimer = 45};
+constexpr Gun kBodyGun{
+    .kind = 8, .count = 2, .flags = sfFan, .spread = kPi, .interval = randomInterval(0, 144), .firstTimer = 15};
+constexpr Gun kTailGun{.kind = 4, .interval = 12, .firstTimer = 15};
+// In the column: beams (kind 7 loaded, kind 6 while they fire) and pairs left and right.
+constexpr Gun kBeamGun{.kind = 7, .flags = sfFan | sfOffScreen, .interval = 10, .firstTimer = 10};
+constexpr Gun kColumnPairGun{
+    .kind = 8, .count = 2, .flags = sfFan, .spread = kPi, .interval = randomInterval(0, 144), .angle = kPi / 2};
+
 // Phase bytes of the head: 1 the pass, 2 the column without fire (rising, diving), 3 the weave, 4 the climb out.
 enum Phase : std::uint8_t { kPhasePass = 1, kPhaseColumnQuiet = 2, kPhaseWeave = 3, kPhaseLeave = 4 };
 
@@ -69,25 +81,9 @@ void segmentThink(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     }
 }
 
-void armSegment(play::gmObjTaskWork* o, gmEnemyWork* e) {
-    e->shotAngleOffset = 0;
-    e->shotChance = 0;
-    if (segmentOf(e).number == kSegments) {
-        e->shotKind = 4;
-        e->shotCount = 1;
-        e->shotFlags = 0;
-        e->shotInterval = 12;
-        e->shotTimer = 15;
-    } else {
-        e->shotKind = 8;
-        e->shotCount = 2;
-        e->shotSpread = kPi;
-        e->shotFlags = sfFan;
-        e->shotInterval = 0x8000 | 144;  // random in [0, 144)
-        e->shotTimer = 15;
-    }
+void armSegment(gmEnemyWork* e) {
+    loadGun(e, segmentOf(e).number == kSegments ? kTailGun : kBodyGun);
     e->attack = routineId(fireVolley);
-    (void)o;
 }
 
 void headPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
@@ -113,13 +109,7 @@ void startPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->moveB = heading;
     e->move = routineId(movePolar);
     o->frame = 0;
-    e->shotKind = 41;
-    e->shotCount = 11;
-    e->shotSpread = 0.20943952f;
-    e->shotFlags = sfFan;
-    e->shotInterval = 45;
-    e->shotTimer = 45;
-    e->shotChance = 0;
+    loadGun(e, kHeadGun);
     e->attack = routineId(fireVolley);
     for (int k = 1; k <= kSegments; ++k) {
         Link s = segment(task, k);
@@ -131,7 +121,7 @@ void startPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
         s.e->move = routineId(movePolar);
         segmentOf(s.e).turnRate = 0;
         s.e->think = routineId(segmentThink);
-        armSegment(s.o, s.e);
+        armSegment(s.e);
     }
     if (head.pass == 2) {
         startSelfDestructWarning(task);
@@ -210,16 +200,6 @@ bool pairSegment(int k) { return k == 3 || k == 4; }
 // In the column a segment only hangs under the head and passes its damage on; the head arms it.
 void segmentColumnThink(task::sysTask* task, play::gmObjTaskWork*, gmEnemyWork*) { forwardDamage(task, true); }
 
-void loadBeam(gmEnemyWork* e, std::int16_t kind) {
-    e->shotKind = kind;
-    e->shotCount = 1;
-    e->shotFlags = sfFan | sfOffScreen;
-    e->shotInterval = 10;
-    e->shotTimer = 10;
-    e->shotChance = 0;
-    e->shotAngleOffset = 0;
-}
-
 // Phase of the column: which segments fire. 2: none; 3: beams of kind 6 from 1, 2, 5, 6 and the pairs of
 // 3 and 4; 4: beams of kind 6 from 2, 4 and 6.
 void setColumnPhase(task::sysTask* task, gmEnemyWork* head, std::uint8_t phase) {
@@ -234,7 +214,8 @@ void setColumnPhase(task::sysTask* task, gmEnemyWork* head, std::uint8_t phase) 
         } else if (phase == kPhaseWeave && pairSegment(k)) {
             s.e->attack = routineId(fireVolley);
         } else if (phase == kPhaseLeave && k % 2 == 0) {
-            loadBeam(s.e, 6);
+            loadGun(s.e, kBeamGun);
+            s.e->shotKind = 6;
             s.e->attack = routineId(fireVolley);
         }
     }
@@ -265,17 +246,10 @@ void startColumn(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
         s.o->attr |= play::kAttrAngle;
         s.o->angle = kPi / 2;
         if (beamSegment(k)) {
-            loadBeam(s.e, 7);
+            loadGun(s.e, kBeamGun);
         } else if (pairSegment(k)) {
-            s.e->shotKind = 8;
-            s.e->shotCount = 2;
-            s.e->shotSpread = kPi;
-            s.e->shotFlags = sfFan;
-            s.e->shotAngle = kPi / 2;  // the pair goes left and right
-            s.e->shotInterval = 0x8000 | 144;
+            loadGun(s.e, kColumnPairGun);
             s.e->shotTimer = static_cast<std::int16_t>((app::randNext() & 1) * 32);
-            s.e->shotChance = 0;
-            s.e->shotAngleOffset = 0;
         }
     }
     setColumnPhase(task, e, kPhaseColumnQuiet);

@@ -657,6 +657,21 @@ play::gmObjTaskWork* gmEneShotCreator::createShot(task::sysTask* owner, std::int
     return o;
 }
 
+void loadGun(gmEnemyWork* e, const Gun& gun) {
+    e->shotKind = gun.kind;
+    e->shotCount = gun.count;
+    e->shotFlags = gun.flags;
+    e->shotSpread = gun.spread;
+    e->shotInterval = gun.interval;
+    e->shotTimer = gun.firstTimer;
+    e->shotChance = gun.chance;
+    if (gun.angle) e->shotAngle = *gun.angle;
+    e->shotAngleOffset = 0;
+    e->burstPeriod = gun.burstPeriod;
+    e->burstPause = gun.burstPause;
+    e->burstTimer = 0;
+}
+
 void fireVolley(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) { volley(task, o, e, Layout::kStandard); }
 void fireTwinVolley(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) { volley(task, o, e, Layout::kTwin); }
 void fireSwingVolley(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
