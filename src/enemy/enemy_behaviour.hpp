@@ -1,5 +1,7 @@
 // The shared parts of enemy behaviours: motion routines, the on-screen helpers, aiming with jitter, sprite
-// turning, and the init routines of the types whose behaviour is built.
+// turning, and the init routines of the types whose behaviour is built. Each behaviour lives in a file named
+// after the type numbers it implements (behaviour_NNN_…cpp, boss_NNN_…cpp), so `ls src/enemy | grep 021` finds
+// type 21.
 #pragma once
 
 #include <cstdint>
