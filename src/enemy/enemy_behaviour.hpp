@@ -1,5 +1,7 @@
 // The shared parts of enemy behaviours: motion routines, the on-screen helpers, aiming with jitter, sprite
-// turning, and the init routines of the types whose behaviour is built.
+// turning, and the init routines of the types whose behaviour is built. Each behaviour lives in a file named
+// after the type numbers it implements (behaviour_NNN_…cpp, boss_NNN_…cpp), so `ls src/enemy | grep 021` finds
+// type 21.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,7 @@ void movePolar(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
 // x, y = the parent's position + (moveA, moveB); never carried. Stays put when the parent is no object.
 void moveAttach(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
 
-// think routines: wait until inside the margins held in param (16-bit x at 0, y at 2), then erase once
+// think routines: wait until inside the margins held in the param block (ScreenAreaParams), then erase once
 // outside them again.
 void waitOnScreen(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
 void eraseOffScreen(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);

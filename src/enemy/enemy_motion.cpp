@@ -18,8 +18,9 @@ void carry(play::gmObjTaskWork* o, const gmEnemyWork* e) {
     o->y += stage::scroll.scrollVY;
 }
 
-bool insideParamMargins(const play::gmObjTaskWork* o, const gmEnemyWork* e) {
-    return play::isOnScreen(o->x, o->y, readParam<std::int16_t>(e, 0), readParam<std::int16_t>(e, 2));
+bool insideParamMargins(const play::gmObjTaskWork* o, gmEnemyWork* e) {
+    const ScreenAreaParams& area = paramsAs<ScreenAreaParams>(e);
+    return play::isOnScreen(o->x, o->y, area.marginX, area.marginY);
 }
 
 }  // namespace
@@ -59,8 +60,9 @@ void eraseOffScreen(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
 }
 
 void setScreenMargins(gmEnemyWork* e, std::int16_t mx, std::int16_t my) {
-    writeParam(e, 0, mx);
-    writeParam(e, 2, my);
+    ScreenAreaParams& area = paramsAs<ScreenAreaParams>(e);
+    area.marginX = mx;
+    area.marginY = my;
 }
 
 void aimWithJitter(play::gmObjTaskWork* o, gmEnemyWork* e, float w) {

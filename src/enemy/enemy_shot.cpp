@@ -196,7 +196,6 @@ void sparkleStart(task::sysTask* task) {
     sparkleUpdate(task);
 }
 
-
 void bouncingUpdate(task::sysTask* task) {
     play::gmObjTaskWork* o = play::objOf(task);
     gmEneShotWork& s = shotOf(o);
@@ -656,6 +655,21 @@ play::gmObjTaskWork* gmEneShotCreator::createShot(task::sysTask* owner, std::int
     if (owner) o->link = task::TaskRef(owner);
     if (r->sound != -1) render::playSe(r->sound);
     return o;
+}
+
+void loadGun(gmEnemyWork* e, const Gun& gun) {
+    e->shotKind = gun.kind;
+    e->shotCount = gun.count;
+    e->shotFlags = gun.flags;
+    e->shotSpread = gun.spread;
+    e->shotInterval = gun.interval;
+    e->shotTimer = gun.firstTimer;
+    e->shotChance = gun.chance;
+    if (gun.angle) e->shotAngle = *gun.angle;
+    e->shotAngleOffset = 0;
+    e->burstPeriod = gun.burstPeriod;
+    e->burstPause = gun.burstPause;
+    e->burstTimer = 0;
 }
 
 void fireVolley(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) { volley(task, o, e, Layout::kStandard); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "enemy/enemy_work.hpp"
 #include "play/obj_work.hpp"
@@ -52,6 +53,33 @@ public:
     // position is off screen (unless the owner fires off screen), the kind is unknown or 256 shots live.
     play::gmObjTaskWork* createShot(task::sysTask* owner, std::int32_t kind, float x, float y, float heading);
 };
+
+// One gun: what a behaviour loads into the emitter in one go. The firing angle is loaded only where the row
+// gives one; aimed guns, and guns whose behaviour turns them each frame, leave it as it is.
+struct Gun {
+    std::int16_t kind;
+    std::uint8_t count = 1;
+    std::uint16_t flags = 0;
+    float spread = 0;
+    std::uint16_t interval;                     // frames between volleys minus one, or randomInterval
+    std::int16_t firstTimer = 0;                // countdown to the first volley
+    std::uint8_t chance = 0;                    // 0 always fires, else in 256ths
+    std::optional<float> angle = std::nullopt;  // radians
+    std::int16_t burstPeriod = 0;               // with sfBursts: a burst every burstPeriod + 1 frames,
+    std::int16_t burstPause = 0;                // the timer reloaded with burstPause at its start
+};
+
+// An interval drawn at every reload from [lo, hi).
+constexpr std::uint16_t randomInterval(std::uint16_t lo, std::uint16_t hi) {
+    return static_cast<std::uint16_t>(0x8000 | (lo << 8) | hi);
+}
+// An interval that never runs out by itself (the behaviour sets the timer when it wants a volley).
+inline constexpr std::uint16_t kNeverInterval = 32767;
+
+// Loads gun into e's emitter: kind, count, flags, spread, interval, the first timer, chance, the angle where the
+// row gives one, the burst period and pause with the first burst starting at the next volley, and no angle
+// offset. The caller installs the volley routine.
+void loadGun(gmEnemyWork* e, const Gun& gun);
 
 // Attack routines.
 void fireVolley(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);

@@ -47,8 +47,8 @@ void driftWithScroll(play::gmObjTaskWork* o) {
 }
 
 // The blast countdown of the death sequences lives in the first param word, their phase in the param's last byte.
-std::int32_t& blastCountdown(gmEnemyWork* e) { return *reinterpret_cast<std::int32_t*>(e->param); }
-std::uint8_t& deathPhase(gmEnemyWork* e) { return e->param[31]; }
+std::int32_t& blastCountdown(gmEnemyWork* e) { return paramsAs<DeathParams>(e).blastCountdown; }
+std::uint8_t& deathPhase(gmEnemyWork* e) { return paramsAs<DeathParams>(e).phase; }
 
 // Kind 2: crash in place, blasting, then fall into the sea.
 void crashUpdate(task::sysTask* task) {

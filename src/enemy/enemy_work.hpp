@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
+#include "enemy/enemy_params.hpp"
 #include "play/obj_work.hpp"
 #include "task/task.hpp"
 
@@ -58,13 +61,13 @@ inline constexpr std::uint16_t sfBursts = 0x40;
 inline constexpr std::uint16_t sfOffScreen = 0x80;
 
 struct gmEnemyWork {
-    std::uint32_t think;       // 0
-    std::uint32_t move;        // 4
-    std::uint32_t attack;      // 8
-    std::uint8_t param[32];    // 12: the behaviour's own block; stage events write here
-    float moveA;               // 44
-    float moveB;               // 48
-    std::uint8_t scrollFixed;  // 52
+    std::uint32_t think;              // 0
+    std::uint32_t move;               // 4
+    std::uint32_t attack;             // 8
+    std::uint8_t param[kParamBytes];  // 12: the behaviour's own block (enemy_params.hpp); stage events write here
+    float moveA;                      // 44
+    float moveB;                      // 48
+    std::uint8_t scrollFixed;         // 52
     std::uint8_t pad53[3];
     std::uint16_t shotFlags;  // 56
     std::uint8_t shotCount;   // 58
@@ -126,16 +129,14 @@ inline gmEnemyWork* enemyOf(play::gmObjTaskWork* o) {
     return &o->workAs<gmEnemyWork>();
 }
 
-// A value of the behaviour's param block at byte `at` (the block has no alignment, so it is copied).
+// The param block viewed as the behaviour's own layout T (enemy_params.hpp). Moving the block onto itself
+// starts the life of a T that holds the block's bytes, so the reference reads and writes the same bytes without
+// breaking the aliasing rules. The reference is good until the block is viewed as another layout.
 template <typename T>
-T readParam(const gmEnemyWork* e, std::size_t at) {
-    T v;
-    std::memcpy(&v, e->param + at, sizeof v);
-    return v;
-}
-template <typename T>
-void writeParam(gmEnemyWork* e, std::size_t at, T v) {
-    std::memcpy(e->param + at, &v, sizeof v);
+T& paramsAs(gmEnemyWork* e) {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_aggregate_v<T>);
+    static_assert(sizeof(T) <= kParamBytes && kParamOffset % alignof(T) == 0);
+    return *std::launder(static_cast<T*>(std::memmove(e->param, e->param, sizeof(T))));
 }
 
 // Calls a routine slot when it holds one.

@@ -8,8 +8,8 @@
 namespace play {
 
 struct PlayerWork {
-    std::uint8_t unused0 = 0;
-    std::uint8_t inWall = 0;  // crushed into terrain: moves through walls
+    std::uint8_t recentreStarted = 0;  // the recentring state has run its first frame
+    std::uint8_t inWall = 0;           // crushed into terrain: moves through walls
     std::uint8_t unused2[2] = {};
     std::int8_t tilt = 0;
     std::uint8_t unused5 = 0;
@@ -45,7 +45,7 @@ struct OptionWork {
     std::uint8_t stretched = 0;
     std::uint8_t pad25[15] = {};
 };
-static_assert(sizeof(OptionWork) == 40 && offsetof(OptionWork, clingX) == 16);
+static_assert(sizeof(OptionWork) == 40 && offsetof(OptionWork, clingX) == 16 && offsetof(OptionWork, stretched) == 24);
 
 inline constexpr std::int8_t kOptionClinging = 2;
 inline constexpr std::int8_t kOptionRepelled = 3;

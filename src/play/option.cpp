@@ -30,7 +30,6 @@ constexpr float kFlyReach = 360.0f;
 constexpr float kClingReach = 540.0f;
 constexpr float kStretchAt = 510.0f;
 constexpr std::int32_t kGaugeMax = 16384;
-constexpr std::size_t kDrainRateOffset = 128;
 
 struct LaunchRecord {
     float vx, vy;
@@ -57,6 +56,13 @@ constexpr std::array<std::array<std::int8_t, 16>, 2> kLaunchByHeld{{
 }};
 
 OptionWork& workOf(gmObjTaskWork* o) { return o->workAs<OptionWork>(); }
+
+// The block of another object read as its kind's layout; nullptr when there is no object or its block is smaller.
+template <typename T>
+const T* blockOf(const gmObjTaskWork* o) {
+    if (!o || o->work.size() < sizeof(T)) return nullptr;
+    return reinterpret_cast<const T*>(o->work.data());
+}
 
 void optionAttached(task::sysTask* task);
 void optionFlying(task::sysTask* task);
@@ -102,7 +108,8 @@ void optionAttached(task::sysTask* task) {
     o->x = gmPlayState.playerX;
     o->y = gmPlayState.playerY;
     const gmObjTaskWork* p = gmPlayState.playerWork;
-    const bool enabled = p && p->work.size() >= sizeof(PlayerWork) && p->readWork<std::uint8_t>(13) != 0;
+    const PlayerWork* pw = blockOf<PlayerWork>(p);
+    const bool enabled = pw && pw->optionEnabled != 0;
     if (playerAlive() && enabled) {
         if (optionPressed()) launch(o, optionLaunchRecord(gmPlayState.optionType, gmPlayState.playInput[0]));
     } else if (optionAutoLaunch) {
@@ -131,8 +138,8 @@ void optionFlying(task::sysTask* task) {
 }
 
 void clearHeld(gmObjTaskWork* target) {
-    target->writeWork<std::uint16_t>(enemy::kStateOffset,
-                                     target->readWork<std::uint16_t>(enemy::kStateOffset) & ~enemy::kStateHeld);
+    if (enemy::gmEnemyWork* e = enemy::enemyOf(target))
+        e->state = static_cast<std::uint16_t>(e->state & ~enemy::kStateHeld);
 }
 
 void optionClinging(task::sysTask* task) {
@@ -157,7 +164,8 @@ void optionClinging(task::sysTask* task) {
             setAct(o, 0, 0);
         }
     } else {
-        const std::int64_t rate = target->readWork<std::int32_t>(kDrainRateOffset);
+        const enemy::gmEnemyWork* e = enemy::enemyOf(target);
+        const std::int64_t rate = e ? e->drainRate : 0;
         const std::int64_t gauge = s.magicGauge + rate * 16 / 65536;
         s.magicGauge = static_cast<std::int16_t>(std::clamp<std::int64_t>(gauge, 0, kGaugeMax));
     }
@@ -203,7 +211,8 @@ void linkUpdate(task::sysTask* task) {
     gmObjTaskWork* o = objOf(task);
     const LinkWork& l = o->workAs<LinkWork>();
     const gmObjTaskWork* option = task->parent ? objOf(task->parent) : nullptr;
-    const std::int8_t state = option ? option->readWork<std::int8_t>(0) : 0;
+    const OptionWork* ow = blockOf<OptionWork>(option);
+    const std::int8_t state = ow ? ow->state : 0;
     if (state != 0) {
         if (o->acts.empty() || o->acts[0].actNumber == 0) setAct(o, 0, kActLink);
         o->x = (l.prev->x + l.next->x) * 0.5f + stage::scroll.scrollVX;
@@ -220,7 +229,7 @@ void linkUpdate(task::sysTask* task) {
             o->y += dy / d * kReturnSpeed;
         }
     }
-    if (option && option->readWork<std::uint8_t>(24)) {
+    if (ow && ow->stretched) {
         o->flashTime = 30;
         o->flashLevel = 224;
         o->flashColor[0] = 255;

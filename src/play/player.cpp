@@ -353,9 +353,8 @@ void playerLeave(task::sysTask* task) {
 void playerRecentre(task::sysTask* task) {
     gmObjTaskWork* o = objOf(task);
     PlayerWork& w = workOf(o);
-    if (w.unused0 == 0) {
-        // First frame in this state.
-        w.unused0 = 1;
+    if (w.recentreStarted == 0) {
+        w.recentreStarted = 1;
         setAct(o, kBodySlot, kActLevel);
         o->frame = 0;
     }
@@ -374,7 +373,7 @@ void playerRecentre(task::sysTask* task) {
     playerTail(o);
     if (o->frame > 240 && sx == 300.0f && sy == 200.0f) {
         optionAutoLaunch = 1;
-        w.unused0 = 0;
+        w.recentreStarted = 0;
         task->update = playerHold;
     }
     objStep(o);

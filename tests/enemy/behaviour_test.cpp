@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "enemy_fixture.hpp"
 #include "app/random.hpp"
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_create.hpp"
 #include "enemy/enemy_shot.hpp"
+#include "enemy_fixture.hpp"
 #include "play/play_state.hpp"
 #include "stage/hit_check.hpp"
 
@@ -26,7 +26,8 @@ using play_fixture::PlayTree;
 constexpr float kPi = 3.14159265f;
 
 TEST(Behaviour, BuiltTypesHaveBehaviours) {
-    for (std::int32_t type : {2, 3, 4, 10, 12, 13, 14, 18, 19, 21, 99, 102, 103, 104}) EXPECT_TRUE(enemy::typeHasBehaviour(type)) << type;
+    for (std::int32_t type : {2, 3, 4, 10, 12, 13, 14, 18, 19, 21, 99, 102, 103, 104})
+        EXPECT_TRUE(enemy::typeHasBehaviour(type)) << type;
 }
 
 TEST(Behaviour, SpinnerStopsSpinsAndFiresATurningRingThenLeaves) {
@@ -149,7 +150,7 @@ TEST(Behaviour, GroundTurretsWaitUntilInsideThenFireAimedAndEraseOnceOut) {
         play::gmPlayState.playerX = 100;
         play::gmPlayState.playerY = 240;
         Placed t = place(tree, c.type, c.outsideX, 240);
-        t.e->param[0] = c.variant;
+        enemy::paramsAs<enemy::GroundTurretParams>(t.e).variant = c.variant;
         for (int i = 0; i < 100; ++i) frame(tree);
         EXPECT_EQ(t.o->acts[0].actNumber, c.act) << c.type;
         EXPECT_EQ(play::gmPlayState.enemyCount, 1) << c.type;  // waiting outside, not erased

@@ -71,9 +71,9 @@ TEST(Roster, BrakingFlyerBrakesToAStopFiresItsFansThenLeaves) {
         app::randSeed(2);
         playerAt(100, 300);
         Placed f = place(tree, 12, 700, 200);
-        const float speed = -4;
-        std::memcpy(f.e->param + 4, &speed, sizeof speed);
-        f.e->param[0] = c.variant;
+        auto& params = enemy::paramsAs<enemy::BrakingFlyerParams>(f.e);
+        params.speed = -4;
+        params.variant = c.variant;
         int clock = 0;
         frame(tree);
         ++clock;
@@ -290,7 +290,7 @@ TEST(Roster, SpawnerMakesARoadRunnerEveryNPlusOneFramesAndLeavesThemWhenItGoes) 
     app::randSeed(8);
     playerAt(100, 100);
     Placed s = place(tree, 103, 300, 200);
-    s.e->param[0] = 9;
+    enemy::paramsAs<enemy::RoadSpawnerParams>(s.e).n = 9;
     for (int i = 0; i < 50; ++i) frame(tree);
     EXPECT_EQ(play::gmPlayState.enemyCount, 1 + 5);
     std::size_t runners = 0;

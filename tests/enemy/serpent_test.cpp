@@ -21,6 +21,8 @@ namespace {
 
 using play_fixture::PlayTree;
 
+enemy::SerpentHeadParams& headParams(enemy::gmEnemyWork* e) { return enemy::paramsAs<enemy::SerpentHeadParams>(e); }
+
 constexpr float kPi = 3.14159265f;
 
 void frame(PlayTree& tree) {
@@ -101,10 +103,10 @@ TEST_F(Serpent, AfterItsPassTheColumnRisesWeavesDivesAndClimbsOutIntoTheNextPass
     FireLog fired;  // phase -> segment -> acts
     bool columnPlaced = false, nextPassPlaced = false;
     auto* e = enemy::enemyOf(o);
-    for (int f = 0; f < 8000 && e->param[0] == 1; ++f) {
-        const int before = e->param[1];
+    for (int f = 0; f < 8000 && headParams(e).pass == 1; ++f) {
+        const int before = headParams(e).phase;
         frame(tree);
-        const int phase = e->param[1];
+        const int phase = headParams(e).phase;
         if (phase != phases.back()) phases.push_back(phase);
         if (before == 1 && phase == 2) {  // the column starts under the screen at x 570, rising at 4
             columnPlaced = true;
@@ -115,7 +117,7 @@ TEST_F(Serpent, AfterItsPassTheColumnRisesWeavesDivesAndClimbsOutIntoTheNextPass
             auto segs = segments(head);
             ASSERT_EQ(segs.size(), 7u);
             for (auto* s : segs) {
-                const int k = enemy::enemyOf(s)->param[0];
+                const int k = enemy::paramsAs<enemy::SerpentSegmentParams>(enemy::enemyOf(s)).number;
                 EXPECT_NEAR(s->y, o->y + 80.0f * static_cast<float>(k), 0.01) << k;
                 EXPECT_NEAR(s->x, o->x, 0.01) << k;
             }
@@ -125,9 +127,10 @@ TEST_F(Serpent, AfterItsPassTheColumnRisesWeavesDivesAndClimbsOutIntoTheNextPass
             play::gmObjTaskWork* shot = play::objOf(c.get());
             task::sysTask* owner = shot->link.live();
             if (shot->frame != 1 || !owner || owner == head || phase == 1) continue;
-            fired[phase][enemy::enemyOf(play::objOf(owner))->param[0]].insert(shot->acts[0].actNumber);
+            fired[phase][enemy::paramsAs<enemy::SerpentSegmentParams>(enemy::enemyOf(play::objOf(owner))).number]
+                .insert(shot->acts[0].actNumber);
         }
-        if (e->param[0] == 2) {  // the next pass comes in from the right
+        if (headParams(e).pass == 2) {  // the next pass comes in from the right
             nextPassPlaced = true;
             EXPECT_NEAR(o->x, 840 - 4, 0.01);
             EXPECT_NEAR(o->y, 240, 0.01);
@@ -154,12 +157,12 @@ TEST_F(Serpent, TheSecondPassEndsInSelfDestructAfterTheWarning) {
     for (; f < 8000 && o->life >= 0; ++f) {
         frame(tree);
         warned |= tree.countNamed("JIBAKU COUNT DOWN") > 0;
-        sawColumn |= enemy::enemyOf(o)->param[1] == 4;
+        sawColumn |= headParams(enemy::enemyOf(o)).phase == 4;
         if (o->life >= 0) {
-            pass = enemy::enemyOf(o)->param[0];
-            phase = enemy::enemyOf(o)->param[1];
+            pass = headParams(enemy::enemyOf(o)).pass;
+            phase = headParams(enemy::enemyOf(o)).phase;
         }
-        if (enemy::enemyOf(o)->param[0] == 1) {
+        if (headParams(enemy::enemyOf(o)).pass == 1) {
             EXPECT_FALSE(warned) << "the first pass has no time limit";
         }
     }

@@ -3,21 +3,40 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <type_traits>
 
+#include "../../src/enemy/enemy_params.hpp"
 #include "datakit/text.hpp"
 
 namespace stagec {
 
 namespace {
 
-// Fields of each type whose init reads its parameter block.
+// The kind of a field of the game's param structs.
+template <typename T>
+constexpr FieldKind kindOf() {
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+        return FieldKind::kU8;
+    } else if constexpr (std::is_same_v<T, std::int16_t>) {
+        return FieldKind::kI16;
+    } else {
+        static_assert(std::is_same_v<T, float>, "a named field is a byte, a 16-bit number or a float");
+        return FieldKind::kF32;
+    }
+}
+
+// Fields of each type whose init reads its parameter block; offsets and kinds come from the game's own param
+// structs (enemy_params.hpp), so the compiler writes where the behaviour reads.
 constexpr EnemyField kFields[] = {
-    {10, "variant", 0, FieldKind::kU8},  // 0 stands on the floor, 1 hangs from the ceiling
-    {12, "variant", 0, FieldKind::kU8},  // bit 0: sweeping 3-way fans; bit 1: leaves upward
-    {12, "speed", 4, FieldKind::kF32},   // entry x speed, pixels a frame (negative: leftward)
-    {103, "n", 0, FieldKind::kU8},       // a road runner every n + 1 frames
+    {10, "variant", offsetof(enemy::GroundTurretParams, variant),
+     kindOf<decltype(enemy::GroundTurretParams::variant)>()},
+    {12, "variant", offsetof(enemy::BrakingFlyerParams, variant),
+     kindOf<decltype(enemy::BrakingFlyerParams::variant)>()},
+    {12, "speed", offsetof(enemy::BrakingFlyerParams, speed), kindOf<decltype(enemy::BrakingFlyerParams::speed)>()},
+    {103, "n", offsetof(enemy::RoadSpawnerParams, n), kindOf<decltype(enemy::RoadSpawnerParams::n)>()},
 };
 static_assert(std::size(kFields) == 4);
 

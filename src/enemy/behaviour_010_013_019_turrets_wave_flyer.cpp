@@ -1,6 +1,5 @@
 // Ground turrets (types 10 and 19) and the wave flyer (type 13).
 #include <cmath>
-#include <cstring>
 
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_shot.hpp"
@@ -13,26 +12,24 @@ namespace {
 // 1040, which are the serpent's beams in the same sheet).
 constexpr std::int32_t kTurretActs[] = {1047, 1048};
 
-void aimedTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e, std::int16_t margin,
-                 std::int16_t firstTimer) {
+constexpr Gun kGroundTurretGun{.kind = 12, .flags = sfAimAlways, .interval = 24, .firstTimer = 60, .chance = 96};
+constexpr Gun kHillTurretGun{.kind = 12, .flags = sfAimAlways, .interval = 24, .firstTimer = 25, .chance = 96};
+// Aimed with jitter in half-minute bursts.
+constexpr Gun kWaveFlyerGun{.kind = 10, .interval = 3};
+
+void aimedTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e, std::int16_t margin, const Gun& gun) {
     e->scrollFixed = 1;
     e->move = routineId(moveStay);
-    e->shotKind = 12;
-    e->shotCount = 1;
-    e->shotFlags = sfAimAlways;
-    e->shotInterval = 24;
-    e->shotTimer = firstTimer;
-    e->shotChance = 96;
-    e->shotAngleOffset = 0;
+    loadGun(e, gun);
     e->attack = routineId(fireVolley);
     setScreenMargins(e, margin, margin);
     goThink(waitOnScreen, task, o, e);
 }
 
 void waveThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
-    const float t = readParam<float>(e, 4);
-    e->moveB = 0.8f * std::cos(t);
-    writeParam(e, 4, t + 0.02f);
+    float& phase = paramsAs<WaveFlyerParams>(e).phase;
+    e->moveB = 0.8f * std::cos(phase);
+    phase += 0.02f;
     aimWithJitter(o, e, 0.2f);
     e->attack = (o->frame % 60) < 30 ? routineId(fireVolley) : 0;
     if (!play::isOnScreen(o->x, o->y, -200, -200)) e->state |= kStateErase;
@@ -41,23 +38,19 @@ void waveThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
 }  // namespace
 
 void initGroundTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
-    play::setAct(o, 0, kTurretActs[e->param[0] & 1]);
-    aimedTurret(task, o, e, -16, 60);
+    play::setAct(o, 0, kTurretActs[paramsAs<GroundTurretParams>(e).variant & 1]);
+    aimedTurret(task, o, e, -16, kGroundTurretGun);
 }
 
-void initHillTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) { aimedTurret(task, o, e, -32, 25); }
+void initHillTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
+    aimedTurret(task, o, e, -32, kHillTurretGun);
+}
 
 void initWaveFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->scrollFixed = 1;
     e->move = routineId(moveY);
-    std::memset(e->param + 4, 0, 4);
-    e->shotKind = 10;
-    e->shotCount = 1;
-    e->shotFlags = 0;
-    e->shotInterval = 3;
-    e->shotTimer = 0;
-    e->shotChance = 0;
-    e->shotAngleOffset = 0;
+    paramsAs<WaveFlyerParams>(e).phase = 0;
+    loadGun(e, kWaveFlyerGun);
     o->frame = 0;
     goThink(waveThink, task, o, e);
 }

@@ -31,14 +31,23 @@ constexpr float kWeaveTurn = 3.5f;
 constexpr std::int32_t kSeColumnWeave = 53;
 constexpr std::int32_t kSeColumnLeave = 54;
 
+// In the pass: the head's 11-way fans along its heading, the body's pairs across it, the tail's single shots
+// backwards (segmentThink aims them).
+constexpr Gun kHeadGun{
+    .kind = 41, .count = 11, .flags = sfFan, .spread = 0.20943952f, .interval = 45, .firstTimer = 45};
+constexpr Gun kBodyGun{
+    .kind = 8, .count = 2, .flags = sfFan, .spread = kPi, .interval = randomInterval(0, 144), .firstTimer = 15};
+constexpr Gun kTailGun{.kind = 4, .interval = 12, .firstTimer = 15};
+// In the column: beams (kind 7 loaded, kind 6 while they fire) and pairs left and right.
+constexpr Gun kBeamGun{.kind = 7, .flags = sfFan | sfOffScreen, .interval = 10, .firstTimer = 10};
+constexpr Gun kColumnPairGun{
+    .kind = 8, .count = 2, .flags = sfFan, .spread = kPi, .interval = randomInterval(0, 144), .angle = kPi / 2};
+
 // Phase bytes of the head: 1 the pass, 2 the column without fire (rising, diving), 3 the weave, 4 the climb out.
 enum Phase : std::uint8_t { kPhasePass = 1, kPhaseColumnQuiet = 2, kPhaseWeave = 3, kPhaseLeave = 4 };
 
-// Head param: byte 0 the pass, byte 1 the phase, byte 2 the tick counter, byte 3 diving (0 no, 1 turning,
-// 2 straight), int 4 the turn-decision countdown, int 8 the self-destruct counter, float 12 the turn chosen
-// since the last tick, float 16 its own turn rate, byte 20 whether this pass chose yet; in the column byte 21
-// its step (below) and float 24 the weave's change of speed a frame.
-// Segment param: byte 0 its number 1..7, float 16 its turn rate.
+SerpentHeadParams& headOf(gmEnemyWork* e) { return paramsAs<SerpentHeadParams>(e); }
+SerpentSegmentParams& segmentOf(gmEnemyWork* e) { return paramsAs<SerpentSegmentParams>(e); }
 
 struct Link {
     play::gmObjTaskWork* o;
@@ -51,61 +60,46 @@ Link segment(task::sysTask* head, int k) {
         if (c->isMarked() || c->update != enemyUpdate) continue;
         play::gmObjTaskWork* o = play::objOf(c.get());
         gmEnemyWork* e = enemyOf(o);
-        if (e && e->param[0] == k) return {o, e};
+        if (e && segmentOf(e).number == k) return {o, e};
     }
     return {nullptr, nullptr};
 }
 
-void steer(play::gmObjTaskWork* o, gmEnemyWork* e) {
-    e->moveB = app::wrapAngle(e->moveB + readParam<float>(e, 16));
+void steer(play::gmObjTaskWork* o, gmEnemyWork* e, float turnRate) {
+    e->moveB = app::wrapAngle(e->moveB + turnRate);
     o->attr |= play::kAttrAngle;
     o->angle = -e->moveB;
 }
 
 void segmentThink(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     forwardDamage(task, true);
-    steer(o, e);
-    if (e->param[0] == kSegments) {  // the tail fires backwards within a quarter turn
+    steer(o, e, segmentOf(e).turnRate);
+    if (segmentOf(e).number == kSegments) {  // the tail fires backwards within a quarter turn
         if (e->shotTimer == 0) e->shotAngle = e->moveB + kPi + app::randFloat(-kPi / 4, kPi / 4);
     } else {
         e->shotAngle = e->moveB;
     }
 }
 
-void armSegment(play::gmObjTaskWork* o, gmEnemyWork* e) {
-    e->shotAngleOffset = 0;
-    e->shotChance = 0;
-    if (e->param[0] == kSegments) {
-        e->shotKind = 4;
-        e->shotCount = 1;
-        e->shotFlags = 0;
-        e->shotInterval = 12;
-        e->shotTimer = 15;
-    } else {
-        e->shotKind = 8;
-        e->shotCount = 2;
-        e->shotSpread = kPi;
-        e->shotFlags = sfFan;
-        e->shotInterval = 0x8000 | 144;  // random in [0, 144)
-        e->shotTimer = 15;
-    }
+void armSegment(gmEnemyWork* e) {
+    loadGun(e, segmentOf(e).number == kSegments ? kTailGun : kBodyGun);
     e->attack = routineId(fireVolley);
-    (void)o;
 }
 
 void headPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
 void startColumn(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
 
 void startPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
-    e->param[0] = static_cast<std::uint8_t>(e->param[0] + 1);
-    e->param[1] = 1;
-    e->param[2] = 0;
-    e->param[3] = 0;
-    e->param[20] = 0;
-    writeParam<std::int32_t>(e, 4, 120);
-    writeParam<float>(e, 12, 0.0f);
-    writeParam<float>(e, 16, 0.0f);
-    const bool first = e->param[0] == 1;
+    SerpentHeadParams& head = headOf(e);
+    head.pass = static_cast<std::uint8_t>(head.pass + 1);
+    head.phase = kPhasePass;
+    head.tick = 0;
+    head.diving = 0;
+    head.choseThisPass = 0;
+    head.countdown = 120;
+    head.chosenTurn = 0;
+    head.turnRate = 0;
+    const bool first = head.pass == 1;
     const float x = stage::scroll.scrollX + (first ? 500.0f : 840.0f);
     const float y = stage::scroll.scrollY + (first ? 680.0f : 240.0f);
     const float heading = first ? -kPi / 2 : kPi;
@@ -115,13 +109,7 @@ void startPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->moveB = heading;
     e->move = routineId(movePolar);
     o->frame = 0;
-    e->shotKind = 41;
-    e->shotCount = 11;
-    e->shotSpread = 0.20943952f;
-    e->shotFlags = sfFan;
-    e->shotInterval = 45;
-    e->shotTimer = 45;
-    e->shotChance = 0;
+    loadGun(e, kHeadGun);
     e->attack = routineId(fireVolley);
     for (int k = 1; k <= kSegments; ++k) {
         Link s = segment(task, k);
@@ -131,69 +119,68 @@ void startPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
         s.e->moveA = 0;
         s.e->moveB = heading;
         s.e->move = routineId(movePolar);
-        writeParam<float>(s.e, 16, 0.0f);
+        segmentOf(s.e).turnRate = 0;
         s.e->think = routineId(segmentThink);
-        armSegment(s.o, s.e);
+        armSegment(s.e);
     }
-    if (e->param[0] == 2) {
+    if (head.pass == 2) {
         startSelfDestructWarning(task);
-        writeParam<std::int32_t>(e, 8, kSelfDestructFrames);
+        head.selfDestruct = kSelfDestructFrames;
     }
     e->think = routineId(headPass);
 }
 
 void headPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
+    SerpentHeadParams& head = headOf(e);
     // Every 10 frames speed and turn move one link down the chain.
-    if (++e->param[2] >= 10) {
-        e->param[2] = 0;
+    if (++head.tick >= 10) {
+        head.tick = 0;
         for (int k = kSegments; k >= 1; --k) {
             Link s = segment(task, k);
             if (!s.o) continue;
             if (k == 1) {
                 s.e->moveA = e->moveA;
-                writeParam<float>(s.e, 16, readParam<float>(e, 16));
+                segmentOf(s.e).turnRate = head.turnRate;
             } else if (Link p = segment(task, k - 1); p.o) {
                 s.e->moveA = p.e->moveA;
-                writeParam<float>(s.e, 16, readParam<float>(p.e, 16));
+                segmentOf(s.e).turnRate = segmentOf(p.e).turnRate;
             }
         }
-        writeParam<float>(e, 16, readParam<float>(e, 12));
+        head.turnRate = head.chosenTurn;
     }
     if (o->frame > 1000) {
-        if (e->param[3] == 0) e->param[3] = 1;
-        if (e->param[3] == 1) {
+        if (head.diving == 0) head.diving = 1;
+        if (head.diving == 1) {
             const float turn = o->x - stage::scroll.scrollX > 320 ? -kTurnRate : kTurnRate;
-            writeParam<float>(e, 12, turn);
-            writeParam<float>(e, 16, turn);
+            head.chosenTurn = turn;
+            head.turnRate = turn;
             if (std::fabs(app::wrapAngle(e->moveB - kPi / 2)) <= kTurnRate) {
                 e->moveB = kPi / 2;
-                writeParam<float>(e, 12, 0.0f);
-                writeParam<float>(e, 16, 0.0f);
-                e->param[3] = 2;
+                head.chosenTurn = 0;
+                head.turnRate = 0;
+                head.diving = 2;
             }
         }
     } else if (o->frame >= 120) {
-        std::int32_t countdown = readParam<std::int32_t>(e, 4) - 1;
+        std::int32_t countdown = head.countdown - 1;
         if (countdown <= 0 || o->frame == 120) {
             countdown = 31;
             float turn = 0;
             const float d = app::wrapAngle(
                 std::atan2(play::gmPlayState.playerY - o->y, play::gmPlayState.playerX - o->x) - e->moveB);
             if (std::fabs(d) > kPi / 4) turn = d > 0 ? kTurnRate : -kTurnRate;
-            if (e->param[0] > 1 && e->param[20] == 0) turn = 0;
-            e->param[20] = 1;
-            writeParam<float>(e, 12, turn);
+            if (head.pass > 1 && head.choseThisPass == 0) turn = 0;
+            head.choseThisPass = 1;
+            head.chosenTurn = turn;
         }
-        writeParam<std::int32_t>(e, 4, countdown);
+        head.countdown = countdown;
     }
-    steer(o, e);
+    steer(o, e, head.turnRate);
     e->shotAngle = e->moveB;
     e->shotOffsetX = 60 * std::cos(e->moveB);
     e->shotOffsetY = 60 * std::sin(e->moveB);
-    if (e->param[0] == 2) {
-        const std::int32_t left = readParam<std::int32_t>(e, 8) - 1;
-        writeParam<std::int32_t>(e, 8, left);
-        if (left < 0) {
+    if (head.pass == 2) {
+        if (--head.selfDestruct < 0) {
             selfDestruct(o);
             return;
         }
@@ -202,10 +189,9 @@ void headPass(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     if (o->y > 1280) startColumn(task, o, e);
 }
 
-
 // ---- the column ----
 
-// Column steps of the head (byte 21).
+// Column steps of the head.
 enum ColumnStep : std::uint8_t { kRise, kBeforeWeave, kWeave, kDive, kRiseAgain, kBeforeLeave, kLeave };
 
 bool beamSegment(int k) { return k == 1 || k == 2 || k == 5 || k == 6; }
@@ -214,20 +200,10 @@ bool pairSegment(int k) { return k == 3 || k == 4; }
 // In the column a segment only hangs under the head and passes its damage on; the head arms it.
 void segmentColumnThink(task::sysTask* task, play::gmObjTaskWork*, gmEnemyWork*) { forwardDamage(task, true); }
 
-void loadBeam(gmEnemyWork* e, std::int16_t kind) {
-    e->shotKind = kind;
-    e->shotCount = 1;
-    e->shotFlags = sfFan | sfOffScreen;
-    e->shotInterval = 10;
-    e->shotTimer = 10;
-    e->shotChance = 0;
-    e->shotAngleOffset = 0;
-}
-
 // Phase of the column: which segments fire. 2: none; 3: beams of kind 6 from 1, 2, 5, 6 and the pairs of
 // 3 and 4; 4: beams of kind 6 from 2, 4 and 6.
 void setColumnPhase(task::sysTask* task, gmEnemyWork* head, std::uint8_t phase) {
-    head->param[1] = phase;
+    headOf(head).phase = phase;
     for (int k = 1; k <= kSegments; ++k) {
         Link s = segment(task, k);
         if (!s.o) continue;
@@ -238,7 +214,8 @@ void setColumnPhase(task::sysTask* task, gmEnemyWork* head, std::uint8_t phase) 
         } else if (phase == kPhaseWeave && pairSegment(k)) {
             s.e->attack = routineId(fireVolley);
         } else if (phase == kPhaseLeave && k % 2 == 0) {
-            loadBeam(s.e, 6);
+            loadGun(s.e, kBeamGun);
+            s.e->shotKind = 6;
             s.e->attack = routineId(fireVolley);
         }
     }
@@ -256,7 +233,7 @@ void startColumn(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->moveB = -kHeadSpeed;
     e->move = routineId(moveY);
     e->attack = 0;
-    e->param[21] = kRise;
+    headOf(e).columnStep = kRise;
     for (int k = 1; k <= kSegments; ++k) {
         Link s = segment(task, k);
         if (!s.o) continue;
@@ -269,17 +246,10 @@ void startColumn(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
         s.o->attr |= play::kAttrAngle;
         s.o->angle = kPi / 2;
         if (beamSegment(k)) {
-            loadBeam(s.e, 7);
+            loadGun(s.e, kBeamGun);
         } else if (pairSegment(k)) {
-            s.e->shotKind = 8;
-            s.e->shotCount = 2;
-            s.e->shotSpread = kPi;
-            s.e->shotFlags = sfFan;
-            s.e->shotAngle = kPi / 2;  // the pair goes left and right
-            s.e->shotInterval = 0x8000 | 144;
+            loadGun(s.e, kColumnPairGun);
             s.e->shotTimer = static_cast<std::int16_t>((app::randNext() & 1) * 32);
-            s.e->shotChance = 0;
-            s.e->shotAngleOffset = 0;
         }
     }
     setColumnPhase(task, e, kPhaseColumnQuiet);
@@ -287,27 +257,26 @@ void startColumn(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
 }
 
 void headColumn(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
-    std::uint8_t& step = e->param[21];
-    std::int32_t wait = readParam<std::int32_t>(e, 4);
+    SerpentHeadParams& head = headOf(e);
+    std::uint8_t& step = head.columnStep;
     switch (step) {
         case kRise:
             if (o->y < 0) {
                 render::playSe(kSeColumnWeave);
                 setColumnPhase(task, e, kPhaseWeave);
-                writeParam<std::int32_t>(e, 4, 60);
+                head.countdown = 60;
                 step = kBeforeWeave;
             }
             break;
         case kBeforeWeave:
-            writeParam<std::int32_t>(e, 4, --wait);
-            if (wait <= 0) {
+            if (--head.countdown <= 0) {
                 e->moveB = -kHeadSpeed;
-                writeParam<float>(e, 24, kWeaveStep);
+                head.weaveStep = kWeaveStep;
                 step = kWeave;
             }
             break;
         case kWeave: {
-            float d = readParam<float>(e, 24);
+            float d = head.weaveStep;
             e->moveB += d;
             if (e->moveB > kWeaveTurn) {
                 if (o->frame >= 1000) {  // down through 3.5 late in the column: dive
@@ -320,7 +289,7 @@ void headColumn(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
             } else if (e->moveB < -kWeaveTurn) {
                 d = kWeaveStep;
             }
-            writeParam<float>(e, 24, d);
+            head.weaveStep = d;
             break;
         }
         case kDive:
@@ -332,13 +301,12 @@ void headColumn(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
         case kRiseAgain:
             if (o->y < 480) {
                 e->moveB = 0;
-                writeParam<std::int32_t>(e, 4, 60);
+                head.countdown = 60;
                 step = kBeforeLeave;
             }
             break;
         case kBeforeLeave:
-            writeParam<std::int32_t>(e, 4, --wait);
-            if (wait <= 0) {
+            if (--head.countdown <= 0) {
                 render::playSe(kSeColumnLeave);
                 setColumnPhase(task, e, kPhaseLeave);
                 step = kLeave;
@@ -360,7 +328,7 @@ void initSerpent(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
         if (!t) break;  // the chain ends at the last segment made
         play::gmObjTaskWork* so = play::objOf(t);
         gmEnemyWork* se = enemyOf(so);
-        se->param[0] = static_cast<std::uint8_t>(k);
+        segmentOf(se).number = static_cast<std::uint8_t>(k);
         se->scrollFixed = 0;
         se->think = routineId(segmentThink);
         so->x = o->x;
@@ -372,7 +340,7 @@ void initSerpent(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
         }
     }
     createBossLife(task);
-    e->param[0] = 0;
+    headOf(e).pass = 0;
     startPass(task, o, e);
 }
 

@@ -13,13 +13,14 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-
 // ---- braking flyer ----
-// param: byte 0 the variant (bit 0: sweeping 3-way fans instead of aimed 5-way fans; bit 1: leaves upward
-// instead of to the right), float 4 the entry x speed; float 8 the sweep's change of spread a frame.
-
-constexpr std::size_t kFlyerSpeed = 4, kFlyerSweep = 8;
 constexpr float kFlyerBrake = 0.04f;
+// Sweeping 3-way fans (variant bit 0), aimed 5-way fans, and on the way out aimed shots every 2 frames after a
+// 30-frame pause at the start of every 61.
+constexpr Gun kFlyerSweepGun{.kind = 11, .count = 3, .flags = sfFan, .spread = 0.015f, .interval = 9, .firstTimer = 20};
+constexpr Gun kFlyerFanGun{
+    .kind = 11, .count = 5, .flags = sfFan | sfAimAlways, .spread = 0.5f, .interval = 25, .firstTimer = 20};
+constexpr Gun kFlyerLeaveGun{.kind = 10, .flags = sfBursts, .interval = 1, .burstPeriod = 60, .burstPause = 30};
 
 void flyerLeave(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     aimWithJitter(o, e, 0.2f);
@@ -29,30 +30,21 @@ void flyerLeave(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
 }
 
 void flyerFire(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
-    if (e->param[0] & 1) {  // the fan opens and closes between 0 and 1
-        float d = readParam<float>(e, kFlyerSweep);
-        e->shotSpread += d;
-        if (e->shotSpread > 1) d = -0.03f;
-        if (e->shotSpread < 0) d = 0.03f;
-        writeParam<float>(e, kFlyerSweep, d);
+    BrakingFlyerParams& p = paramsAs<BrakingFlyerParams>(e);
+    if (p.variant & 1) {  // the fan opens and closes between 0 and 1
+        e->shotSpread += p.sweep;
+        if (e->shotSpread > 1) p.sweep = -0.03f;
+        if (e->shotSpread < 0) p.sweep = 0.03f;
     }
     if (o->frame < 0) return;
-    if (e->param[0] & 2) {
+    if (p.variant & 2) {
         e->moveB = -2;
         e->move = routineId(moveY);
     } else {
         e->moveA = 1.5f;
         e->move = routineId(moveX);
     }
-    // Aimed with jitter, a shot every 2 frames after a 30-frame pause at the start of every 61.
-    e->shotKind = 10;
-    e->shotCount = 1;
-    e->shotFlags = sfBursts;
-    e->shotInterval = 1;
-    e->burstPeriod = 60;
-    e->burstPause = 30;
-    e->burstTimer = 0;
-    e->shotAngleOffset = 0;
+    loadGun(e, kFlyerLeaveGun);  // aimed with jitter by flyerLeave
     e->attack = routineId(fireVolley);
     goThink(flyerLeave, task, o, e);
 }
@@ -63,23 +55,14 @@ void flyerEnter(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     if (e->moveA != 0) return;
     e->move = routineId(moveStay);
     o->angle = 0;
-    e->shotKind = 11;
-    e->shotChance = 0;
-    e->shotAngleOffset = 0;
-    e->shotTimer = 20;
-    if (e->param[0] & 1) {
-        e->shotCount = 3;
-        e->shotFlags = sfFan;
-        e->shotInterval = 9;
-        e->shotSpread = 0.015f;
-        writeParam<float>(e, kFlyerSweep, 0.03f);
+    BrakingFlyerParams& p = paramsAs<BrakingFlyerParams>(e);
+    if (p.variant & 1) {
+        loadGun(e, kFlyerSweepGun);
+        p.sweep = 0.03f;
         const float mx = o->x + e->shotOffsetX, my = o->y + e->shotOffsetY;
         e->shotAngle = std::atan2(play::gmPlayState.playerY - my, play::gmPlayState.playerX - mx);
     } else {
-        e->shotCount = 5;
-        e->shotFlags = sfFan | sfAimAlways;
-        e->shotInterval = 25;
-        e->shotSpread = 0.5f;
+        loadGun(e, kFlyerFanGun);
     }
     e->attack = routineId(fireVolley);
     o->frame = -150;
@@ -88,6 +71,13 @@ void flyerEnter(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
 }
 
 // ---- ground gun ----
+
+// Aimed with jitter while it fires: every 4 frames, every 2 once hurt.
+constexpr Gun kGroundGun{.kind = 10, .interval = 3};
+
+// ---- drifter ----
+
+constexpr Gun kDrifterGun{.kind = 12, .flags = sfAimAlways, .interval = 24, .firstTimer = 24, .chance = 64};
 
 void gunFire(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     if (!play::isOnScreen(o->x, o->y, -200, 30)) {
@@ -112,7 +102,7 @@ void gunWait(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
 
 void initBrakingFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->scrollFixed = 0;
-    e->moveA = readParam<float>(e, kFlyerSpeed);
+    e->moveA = paramsAs<BrakingFlyerParams>(e).speed;
     if (!std::isfinite(e->moveA)) e->moveA = 0;
     e->moveB = 0;
     e->move = routineId(moveX);
@@ -125,13 +115,7 @@ void initBrakingFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* 
 void initGroundGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->scrollFixed = 1;
     e->move = routineId(moveStay);
-    e->shotKind = 10;
-    e->shotCount = 1;
-    e->shotFlags = 0;
-    e->shotInterval = 3;
-    e->shotTimer = 0;
-    e->shotChance = 0;
-    e->shotAngleOffset = 0;
+    loadGun(e, kGroundGun);
     e->attack = 0;
     o->frame = -60;
     goThink(gunWait, task, o, e);
@@ -141,13 +125,7 @@ void initDrifter(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->scrollFixed = 1;
     e->moveB = 1;
     e->move = routineId(moveY);
-    e->shotKind = 12;
-    e->shotCount = 1;
-    e->shotFlags = sfAimAlways;
-    e->shotInterval = 24;
-    e->shotTimer = 24;
-    e->shotChance = 64;
-    e->shotAngleOffset = 0;
+    loadGun(e, kDrifterGun);
     e->attack = routineId(fireVolley);
     setScreenMargins(e, -32, -64);
     goThink(waitOnScreen, task, o, e);

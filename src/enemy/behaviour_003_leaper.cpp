@@ -17,11 +17,12 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kSurface = 460;
 constexpr float kTurnPoints[3] = {540, 100, 1000};  // screen x of each round's turning point
+// A shot every frame near the top of the jump, aimed by leaperJump.
+constexpr Gun kLeaperGun{.kind = 23, .interval = 0, .firstTimer = 1};
 
-// param: byte 1 the round (0, 1, 2), byte 2 the hops left, byte 3 the jump's phase.
-std::uint8_t& round(gmEnemyWork* e) { return e->param[1]; }
-std::uint8_t& hopsLeft(gmEnemyWork* e) { return e->param[2]; }
-std::uint8_t& jumpPhase(gmEnemyWork* e) { return e->param[3]; }
+std::uint8_t& round(gmEnemyWork* e) { return paramsAs<LeaperParams>(e).round; }
+std::uint8_t& hopsLeft(gmEnemyWork* e) { return paramsAs<LeaperParams>(e).hopsLeft; }
+std::uint8_t& jumpPhase(gmEnemyWork* e) { return paramsAs<LeaperParams>(e).jumpPhase; }
 
 void leaperSurface(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
 
@@ -67,11 +68,7 @@ void leaperJump(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
 void leaperUnder(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     if (o->y <= 480) return;
     e->moveB = -7;
-    e->shotKind = 23;
-    e->shotCount = 1;
-    e->shotFlags = 0;
-    e->shotInterval = 0;
-    e->shotTimer = 1;
+    loadGun(e, kLeaperGun);
     jumpPhase(e) = 0;
     e->think = routineId(leaperJump);
 }

@@ -16,16 +16,12 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-// A random interval [lo, hi) of the emitter.
-constexpr std::uint16_t randomInterval(std::uint16_t lo, std::uint16_t hi) {
-    return static_cast<std::uint16_t>(0x8000 | (lo << 8) | hi);
-}
-
 // ---- ground runner ----
-// param: byte 0 the shots left in the burst, byte 1 set once the first burst has begun.
 
 constexpr float kRunSpeed = 3;
 constexpr int kBurstShots = 5;
+// Bursts of a shot every 3 frames; runnerThink draws each burst's period and ends it after five shots.
+constexpr Gun kRunnerGun{.kind = 12, .flags = sfBursts, .interval = 2, .firstTimer = kNeverInterval};
 
 void faceRun(play::gmObjTaskWork* o, gmEnemyWork* e, float speed) {
     e->moveA = speed;
@@ -59,24 +55,28 @@ void runnerThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     }
     if (stage::terrainAt(o->x + (e->moveA < 0 ? -40.0f : 40.0f), o->y - 7)) faceRun(o, e, -e->moveA);
     // Every burst after the first aims at the player with its first shot.
-    if (e->param[1]) e->shotFlags |= sfAimPerBurst;
+    GroundRunnerParams& p = paramsAs<GroundRunnerParams>(e);
+    if (p.burstBegun) e->shotFlags |= sfAimPerBurst;
     const bool burstStarts = e->burstTimer == 0;
     if (burstStarts) {
         runTowardPlayer(o, e);
         e->burstPeriod = static_cast<std::int16_t>(app::randInt(90, 50) - 1);
-        e->param[0] = kBurstShots;
-        if (!e->param[1]) e->shotAngle = e->moveA < 0 ? kPi : 0.0f;
-        e->param[1] = 1;
+        p.shotsLeft = kBurstShots;
+        if (!p.burstBegun) e->shotAngle = e->moveA < 0 ? kPi : 0.0f;
+        p.burstBegun = 1;
     }
-    if (e->param[0] == 0) {
+    if (p.shotsLeft == 0) {
         e->shotTimer = 32767;  // the burst is over until the next one starts
     } else if (burstStarts || e->shotTimer == 0) {
         e->shotAngleOffset = app::randFloat(-0.2f, 0.2f);
-        --e->param[0];
+        --p.shotsLeft;
     }
 }
 
 // ---- road runner ----
+
+// Aimed, at random intervals; the first timer is drawn when it turns.
+constexpr Gun kRoadRunnerGun{.kind = 10, .flags = sfAimAlways, .interval = randomInterval(60, 120)};
 
 void roadRunnerOut(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     eraseOffScreen(task, o, e);
@@ -84,19 +84,13 @@ void roadRunnerOut(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) 
     play::setAct(o, 0, 1098);
     o->z = 0.472f;
     e->moveA = 2;
-    e->shotKind = 10;
-    e->shotCount = 1;
-    e->shotFlags = sfAimAlways;
-    e->shotInterval = randomInterval(60, 120);
+    loadGun(e, kRoadRunnerGun);
     e->shotTimer = static_cast<std::int16_t>(app::randInt(35, 20));
-    e->shotChance = 0;
-    e->shotAngleOffset = 0;
     e->attack = routineId(fireVolley);
     e->think = routineId(eraseOffScreen);
 }
 
 // ---- spawner ----
-// param: byte 0 n, a runner every n + 1 frames.
 
 void spawnerThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     if (o->y - stage::scroll.scrollY > 480) {
@@ -104,7 +98,7 @@ void spawnerThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
         return;
     }
     if (o->frame < 0) return;
-    o->frame = -(static_cast<std::int32_t>(e->param[0]) + 1);
+    o->frame = -(static_cast<std::int32_t>(paramsAs<RoadSpawnerParams>(e).n) + 1);
     // Under the game-main task: what it made stays when the spawner goes.
     if (task::sysTask* t = createEnemy(102, play::gameMainTask())) {
         play::gmObjTaskWork* c = play::objOf(t);
@@ -115,6 +109,10 @@ void spawnerThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
 
 // ---- bomber ----
 
+// One aimed shot while it comes in, then bombs straight down at random intervals; first timers are drawn.
+constexpr Gun kBomberAimedGun{.kind = 12, .flags = sfAimAlways, .interval = kNeverInterval};
+constexpr Gun kBomberBombs{.kind = 10, .interval = randomInterval(6, 14), .angle = kPi / 2};
+
 void bomberGo(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->moveA -= 0.025f;
     eraseOffScreen(task, o, e);
@@ -123,12 +121,7 @@ void bomberGo(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
 void bomberHover(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     eraseOffScreen(task, o, e);
     if (o->frame < 0) return;
-    // Bombs straight down at random intervals.
-    e->shotKind = 10;
-    e->shotCount = 1;
-    e->shotFlags = 0;
-    e->shotAngle = kPi / 2;
-    e->shotInterval = randomInterval(6, 14);
+    loadGun(e, kBomberBombs);
     e->shotTimer = static_cast<std::int16_t>(app::randInt(14, 6));
     e->attack = routineId(fireVolley);
     e->think = routineId(bomberGo);
@@ -149,18 +142,10 @@ void initGroundRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* 
     e->move = routineId(moveXY);
     e->moveB = 0;
     runTowardPlayer(o, e);
-    e->shotKind = 12;
-    e->shotCount = 1;
-    e->shotFlags = sfBursts;
-    e->shotInterval = 2;
-    e->shotTimer = 32767;
-    e->shotChance = 0;
-    e->shotAngleOffset = 0;
-    e->burstPause = 0;
+    loadGun(e, kRunnerGun);
     e->burstTimer = static_cast<std::int16_t>(app::randInt(90, 50) - 1);
     e->burstPeriod = e->burstTimer;
-    e->param[0] = 0;
-    e->param[1] = 0;
+    paramsAs<GroundRunnerParams>(e) = {};
     e->attack = routineId(fireVolley);
     o->frame = -600;
     goThink(runnerThink, task, o, e);
@@ -189,13 +174,8 @@ void initBomber(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->moveA = -3;
     e->move = routineId(moveX);
     setScreenMargins(e, -48, -32);
-    e->shotKind = 12;
-    e->shotCount = 1;
-    e->shotFlags = sfAimAlways;
-    e->shotInterval = 32767;
+    loadGun(e, kBomberAimedGun);
     e->shotTimer = static_cast<std::int16_t>(app::randInt(50, 20));
-    e->shotChance = 0;
-    e->shotAngleOffset = 0;
     e->attack = routineId(fireVolley);
     o->frame = -40;
     goThink(bomberIn, task, o, e);

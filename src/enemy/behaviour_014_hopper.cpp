@@ -10,6 +10,15 @@ namespace enemy {
 
 namespace {
 
+// An 11-way ring straight up, fired when a hop tops out.
+constexpr Gun kHopperGun{.kind = 1,
+                         .count = 11,
+                         .flags = sfFan,
+                         .spread = 0.5235988f,
+                         .interval = kNeverInterval,
+                         .firstTimer = kNeverInterval,
+                         .angle = 4.712389f};
+
 void wallTurn(const play::gmObjTaskWork* o, gmEnemyWork* e) {
     if (stage::terrainAt(o->x + 20, o->y)) {
         e->moveA = -2;
@@ -55,14 +64,7 @@ void initHopper(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->moveA = e->moveB = 0;
     e->move = routineId(moveXY);
     e->scrollFixed = 1;
-    e->shotFlags = sfFan;
-    e->shotSpread = 0.5235988f;
-    e->shotAngle = 4.712389f;
-    e->shotKind = 1;
-    e->shotCount = 11;
-    e->shotChance = 0;
-    e->shotInterval = 32767;
-    e->shotTimer = 32767;
+    loadGun(e, kHopperGun);
     e->attack = routineId(fireVolley);
     o->frame = -1000;
     goThink(hopperThink, task, o, e);

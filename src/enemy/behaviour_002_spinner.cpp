@@ -8,6 +8,8 @@ namespace enemy {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// An 8-way ring; spinnerSpin turns it with the sprite.
+constexpr Gun kSpinnerGun{.kind = 2, .count = 8, .flags = sfFan, .spread = kPi / 4, .interval = 7, .firstTimer = 10};
 
 void spinnerLeave(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     if (!play::isOnScreen(o->x, o->y, -100, -60)) e->state |= kStateErase;
@@ -38,14 +40,7 @@ void spinnerSpin(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
 
 void spinnerOpen(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     if (o->frame < 29) return;
-    e->shotSpread = kPi / 4;
-    e->shotFlags = sfFan;
-    e->shotCount = 8;
-    e->shotKind = 2;
-    e->shotInterval = 7;
-    e->shotTimer = 10;
-    e->shotChance = 0;
-    e->shotAngleOffset = 0;
+    loadGun(e, kSpinnerGun);
     e->attack = routineId(fireVolley);
     play::setAct(o, 0, 1044);
     o->frame = 0;

@@ -1,0 +1,102 @@
+// The layouts of the 32-byte param block of the enemy record, one struct per behaviour. Stage events write
+// their parameter bytes straight into the block, and the stage compiler takes its named fields' offsets from
+// these structs, so this header holds plain structs only (no game or platform headers).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace enemy {
+
+inline constexpr std::size_t kParamBytes = 32;
+
+// The screen area of the shared on-screen helpers (waitOnScreen, eraseOffScreen): margins in pixels, negative
+// ones widen the area. Behaviours that use the helpers keep the rest of their state after these four bytes.
+struct ScreenAreaParams {
+    std::int16_t marginX;
+    std::int16_t marginY;
+};
+static_assert(sizeof(ScreenAreaParams) == 4 && offsetof(ScreenAreaParams, marginY) == 2);
+
+// The death sequences keep their blast countdown in the first word and their phase in the last byte; the
+// behaviour has stopped by then.
+struct DeathParams {
+    std::int32_t blastCountdown;
+    std::uint8_t behaviourBytes[27];
+    std::uint8_t phase;
+};
+static_assert(sizeof(DeathParams) == kParamBytes && offsetof(DeathParams, phase) == 31);
+
+// Spinner (type 2) and hopper (type 14) read nothing and keep nothing here.
+
+// Leaper (type 3).
+struct LeaperParams {
+    std::uint8_t unused;
+    std::uint8_t round;      // 0, 1, 2; 255 before the first
+    std::uint8_t hopsLeft;   // hops before it dives
+    std::uint8_t jumpPhase;  // 0 rising out of the water, 1 splashed out
+};
+static_assert(sizeof(LeaperParams) == 4);
+
+// Serpent head (type 4).
+struct SerpentHeadParams {
+    std::uint8_t pass;          // 1 on the first pass, 2 on the second
+    std::uint8_t phase;         // 1 pass, 2 column without fire, 3 weave, 4 climb out
+    std::uint8_t tick;          // frames since speed and turn last moved down the chain
+    std::uint8_t diving;        // 0 no, 1 turning down, 2 straight down
+    std::int32_t countdown;     // in the pass: to the next turn decision; in the column: the current wait
+    std::int32_t selfDestruct;  // frames left on the second pass
+    float chosenTurn;           // turn chosen since the last tick
+    float turnRate;             // its own turn a frame
+    std::uint8_t choseThisPass;
+    std::uint8_t columnStep;
+    std::uint8_t pad[2];
+    float weaveStep;  // the weave's change of speed a frame
+};
+static_assert(sizeof(SerpentHeadParams) == 28 && offsetof(SerpentHeadParams, phase) == 1);
+
+// Serpent segment (type 5): the head finds its segments by number and hands turn rates down the chain.
+struct SerpentSegmentParams {
+    std::uint8_t number;  // 1..7, 7 the tail
+    std::uint8_t pad[15];
+    float turnRate;
+};
+static_assert(sizeof(SerpentSegmentParams) == 20 && offsetof(SerpentSegmentParams, number) == 0);
+
+// Ground turret (type 10): the variant is read once at start, then the screen area takes its place.
+struct GroundTurretParams {
+    std::uint8_t variant;  // 0 stands on the floor, 1 hangs from the ceiling
+};
+static_assert(offsetof(GroundTurretParams, variant) == 0);
+
+// Braking flyer (type 12).
+struct BrakingFlyerParams {
+    std::uint8_t variant;  // bit 0: sweeping 3-way fans instead of aimed 5-way fans; bit 1: leaves upward
+    std::uint8_t pad[3];
+    float speed;  // entry x speed, pixels a frame (negative: leftward)
+    float sweep;  // the sweeping fan's change of spread a frame
+};
+static_assert(sizeof(BrakingFlyerParams) == 12 && offsetof(BrakingFlyerParams, variant) == 0 &&
+              offsetof(BrakingFlyerParams, speed) == 4);
+
+// Wave flyer (type 13).
+struct WaveFlyerParams {
+    std::uint8_t unused[4];
+    float phase;  // of its weave, radians
+};
+static_assert(sizeof(WaveFlyerParams) == 8);
+
+// Ground runner (type 99).
+struct GroundRunnerParams {
+    std::uint8_t shotsLeft;   // in the current burst
+    std::uint8_t burstBegun;  // set once the first burst has begun
+};
+static_assert(sizeof(GroundRunnerParams) == 2);
+
+// Road-runner spawner (type 103).
+struct RoadSpawnerParams {
+    std::uint8_t n;  // a road runner every n + 1 frames
+};
+static_assert(offsetof(RoadSpawnerParams, n) == 0);
+
+}  // namespace enemy
