@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -49,14 +48,6 @@ std::string lineFor(const ActOpcodeRow& row) {
 std::string sourceFor(const ActOpcodeRow& row) {
     return "count 3\nact 1 top\nact 2 other\nother:\ncell " + std::to_string(kOtherCell) + "\nwait 100\ntop:\n" +
            lineFor(row) + "\nwait " + std::to_string(kFollowingWait) + "\n";
-}
-
-std::vector<std::uint8_t> compile(const std::string& source) {
-    testing_support::writeText("line.act", source);
-    const std::string command = std::string(VELNOR_CHRC) + " acts line.act line.bin";
-    if (std::system(command.c_str()) != 0) return {};
-    const std::string bytes = testing_support::readText("line.bin");
-    return {bytes.begin(), bytes.end()};
 }
 
 // Checks what the instruction did in the instance's first step; true when the script went on past it.
@@ -156,7 +147,7 @@ TEST(ActOpcodeTable, EveryInstructionCompilesToItsBytesAndTheInterpreterRunsIt) 
     for (const ActOpcodeRow& row : render::kActOpcodes) {
         const std::string line = lineFor(row);
         SCOPED_TRACE(line);
-        render::actData.assign(compile(sourceFor(row)));
+        render::actData.assign(testing_support::runDataTool(VELNOR_CHRC, "acts", sourceFor(row)));
         const std::int32_t start = render::actData.actStart(1);
         ASSERT_GE(start, 0);
         const std::uint8_t* at = render::actData.bytes() + start;

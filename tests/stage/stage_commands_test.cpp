@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -71,14 +70,6 @@ std::string sourceFor(const StageCommandRow& row) {
     word(row.name);
     for (std::size_t i = 0; i < row.operandCount; ++i) word(valueText(row, i));
     return line + "\n";
-}
-
-play_fixture::Bytes compile(const std::string& source) {
-    testing_support::writeText("line.evt", source);
-    const std::string command = std::string(VELNOR_STAGEC) + " events line.evt line.bin";
-    if (std::system(command.c_str()) != 0) return {};
-    const std::string bytes = testing_support::readText("line.bin");
-    return {bytes.begin(), bytes.end()};
 }
 
 class StageCommandTable : public ::testing::Test {
@@ -179,7 +170,7 @@ TEST_F(StageCommandTable, EveryWordCompilesToItsRecordAndTheSequencerRunsIt) {
         const std::string source = sourceFor(row);
         SCOPED_TRACE(source);
         resetState();
-        const play_fixture::Bytes script = compile(source);
+        const play_fixture::Bytes script = testing_support::runDataTool(VELNOR_STAGEC, "events", source);
         ASSERT_GE(script.size(), 2u);
         const std::size_t params = row.enemyParams ? std::size(kParamBytes) : 0;
         EXPECT_EQ(script[0], static_cast<std::uint8_t>(row.command));
