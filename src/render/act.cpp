@@ -3,10 +3,10 @@
 #include "render/act.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "app/log.hpp"
+#include "render/act_opcodes.hpp"
 #include "render/media_sets.hpp"
 
 namespace render {
@@ -35,13 +35,6 @@ struct OpContext {
     sysActGenerator& player;
     const std::uint8_t* operands;
     std::int32_t start;  // offset of this instruction
-};
-
-using OpFn = Flow (*)(OpContext&);
-
-struct OpRow {
-    std::uint8_t operandBytes;
-    OpFn run;
 };
 
 Flow opCell(OpContext& c) {
@@ -171,14 +164,58 @@ Flow opBlend(OpContext& c) {
     return Flow::next;
 }
 
-// The opcodes 1..23, by number (row 0 is unused: opcode 0 ends the instance like any unknown one).
-constexpr std::array<OpRow, 24> kOps{{
-    {0, opEnd},      {2, opCell},     {8, opOffset},     {8, opOffsetVel}, {8, opScale},       {8, opScaleVel},
-    {4, opAngle},    {4, opAngleVel}, {1, opAlpha},      {1, opAlphaVel},  {12, opCircles},    {16, opBoxes},
-    {4, opFlagsSet}, {4, opFlagsOr},  {4, opFlagsClear}, {2, opWait},      {0, opStop},        {0, opEnd},
-    {4, opLoop},     {2, opSpawn},    {2, opSound},      {1, opBlend},     {12, opBodyCircle}, {16, opBodyBox},
-}};
-static_assert(kOps.size() == 24, "opcodes 1..23 and the unused row 0");
+// Runs one instruction.
+Flow run(ActOpcode opcode, OpContext& c) {
+    switch (opcode) {
+        case ActOpcode::cell:
+            return opCell(c);
+        case ActOpcode::offset:
+            return opOffset(c);
+        case ActOpcode::offsetVel:
+            return opOffsetVel(c);
+        case ActOpcode::scale:
+            return opScale(c);
+        case ActOpcode::scaleVel:
+            return opScaleVel(c);
+        case ActOpcode::angle:
+            return opAngle(c);
+        case ActOpcode::angleVel:
+            return opAngleVel(c);
+        case ActOpcode::alpha:
+            return opAlpha(c);
+        case ActOpcode::alphaVel:
+            return opAlphaVel(c);
+        case ActOpcode::circles:
+            return opCircles(c);
+        case ActOpcode::boxes:
+            return opBoxes(c);
+        case ActOpcode::flagsSet:
+            return opFlagsSet(c);
+        case ActOpcode::flagsOr:
+            return opFlagsOr(c);
+        case ActOpcode::flagsClear:
+            return opFlagsClear(c);
+        case ActOpcode::wait:
+            return opWait(c);
+        case ActOpcode::stop:
+            return opStop(c);
+        case ActOpcode::end:
+            return opEnd(c);
+        case ActOpcode::loop:
+            return opLoop(c);
+        case ActOpcode::spawn:
+            return opSpawn(c);
+        case ActOpcode::sound:
+            return opSound(c);
+        case ActOpcode::blend:
+            return opBlend(c);
+        case ActOpcode::bodyCircle:
+            return opBodyCircle(c);
+        case ActOpcode::bodyBox:
+            return opBodyBox(c);
+    }
+    return opEnd(c);
+}
 
 bool loopLogged = false;
 
@@ -254,13 +291,12 @@ void stepAct(actInstance& instance, sysActGenerator& player) {
         const std::int32_t pos = instance.scriptPos;
         if (pos < 0 || static_cast<std::size_t>(pos) + 2 > size) break;  // ran off the data
         const std::uint8_t* at = actData.bytes() + pos;
-        const auto opcode = static_cast<std::int8_t>(at[0]);
+        const ActOpcodeRow* row = actOpcodeRow(static_cast<std::int8_t>(at[0]));
+        if (!row) break;  // unknown: the act ends
         const std::uint8_t length = at[1];
-        if (opcode <= 0 || static_cast<std::size_t>(opcode) >= kOps.size()) break;  // unknown: the act ends
-        const OpRow& row = kOps[static_cast<std::size_t>(opcode)];
-        if (length < 2 + row.operandBytes || static_cast<std::size_t>(pos) + length > size) break;
+        if (length < 2 + actOperandBytes(*row) || static_cast<std::size_t>(pos) + length > size) break;
         OpContext context{instance, player, at + 2, pos};
-        const Flow flow = row.run(context);
+        const Flow flow = run(row->opcode, context);
         if (flow == Flow::jumped) continue;
         instance.scriptPos = pos + length;
         if (flow == Flow::yield) return;

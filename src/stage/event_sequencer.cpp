@@ -15,6 +15,7 @@
 #include "stage/cut_in.hpp"
 #include "stage/hit_check.hpp"
 #include "stage/scroll.hpp"
+#include "stage/stage_commands.hpp"
 
 namespace stage {
 
@@ -24,15 +25,17 @@ namespace {
 
 constexpr std::int8_t kEraseCalmFrames = 60;
 
-// Operand bytes each command needs after the two header bytes (parameter blocks are checked separately).
-constexpr std::size_t kOperandBytes[] = {0, 4, 0, 4, 8, 8, 8, 8, 8, 11, 11, 7, 2, 1, 1, 4, 0, 4, 0};
-static_assert(std::size(kOperandBytes) == 19);
-
 template <typename T>
 T operand(const std::uint8_t* record, std::size_t at) {
     T value;
     std::memcpy(&value, record + at, sizeof value);
     return value;
+}
+
+// Operand i of a record laid out by row.
+template <typename T>
+T operand(const std::uint8_t* record, const StageCommandRow& row, std::size_t i) {
+    return operand<T>(record, row.operands[i].at);
 }
 
 // Stops the script for good after a fault in its data.
@@ -61,96 +64,96 @@ void placeEnemy(std::int16_t type, float x, float y, const std::uint8_t* params,
 
 // Runs one record; returns false when the frame's run ends.
 bool execute(const std::uint8_t* r, std::size_t length, std::uint32_t start) {
-    const std::uint8_t cmd = r[0];
-    if (cmd < std::size(kOperandBytes) && length < 2 + kOperandBytes[cmd]) {
+    const StageCommandRow* row = stageCommandLayout(r[0]);
+    if (!row) return true;  // an unknown command does nothing
+    if (length < row->length) {
         stopScript("a record is shorter than its operands", start);
         return false;
     }
     gmEventSequencer& s = eventSequencer;
     const std::int32_t mode = play::gmPlayState.playMode;
-    switch (cmd) {
-        case 1:
-            s.scriptWaitUntil = operand<std::uint32_t>(r, 2);
+    auto f32 = [&](std::size_t i) { return operand<float>(r, *row, i); };
+    switch (row->command) {
+        case StageCommand::wait:
+            s.scriptWaitUntil = operand<std::uint32_t>(r, *row, 0);
             return false;
-        case 3:
-            s.scriptPos = start + operand<std::uint32_t>(r, 2);
+        case StageCommand::nop:
             return true;
-        case 4:
-            scroll.scrollVX = operand<float>(r, 2);
-            scroll.scrollVY = operand<float>(r, 6);
+        case StageCommand::jump:
+            s.scriptPos = start + operand<std::uint32_t>(r, *row, 0);
             return true;
-        case 5:
-            scroll.scrollX = operand<float>(r, 2);
-            scroll.scrollY = operand<float>(r, 6);
+        case StageCommand::scrollSpeed:
+            scroll.scrollVX = f32(0);
+            scroll.scrollVY = f32(1);
             return true;
-        case 6:
-            scroll.scrollX += operand<float>(r, 2);
-            scroll.scrollY += operand<float>(r, 6);
+        case StageCommand::scrollTo:
+            scroll.scrollX = f32(0);
+            scroll.scrollY = f32(1);
             return true;
-        case 7:
-            play::gmPlayState.playerX = operand<float>(r, 2);
-            play::gmPlayState.playerY = operand<float>(r, 6);
+        case StageCommand::scrollBy:
+            scroll.scrollX += f32(0);
+            scroll.scrollY += f32(1);
             return true;
-        case 8:
-            play::gmPlayState.playerX += operand<float>(r, 2);
-            play::gmPlayState.playerY += operand<float>(r, 6);
+        case StageCommand::playerAt:
+            play::gmPlayState.playerX = f32(0);
+            play::gmPlayState.playerY = f32(1);
             return true;
-        case 9:
-        case 10: {
-            const std::size_t n = r[12];
-            if (length < 13 + n) {
+        case StageCommand::playerBy:
+            play::gmPlayState.playerX += f32(0);
+            play::gmPlayState.playerY += f32(1);
+            return true;
+        case StageCommand::enemyAt:
+        case StageCommand::enemyOnScreen:
+        case StageCommand::enemyPlain: {
+            const std::size_t n = r[row->length - 1];
+            if (length < row->length + n) {
                 stopScript("an enemy's parameter bytes run past its record", start);
                 return false;
             }
-            float x = operand<std::int16_t>(r, 8);
-            float y = operand<std::int16_t>(r, 10);
-            if (cmd == 10) {
+            float x = operand<std::int16_t>(r, *row, kEnemyX);
+            float y = operand<std::int16_t>(r, *row, kEnemyY);
+            if (row->command == StageCommand::enemyOnScreen) {
                 x += scroll.scrollX;
                 y += scroll.scrollY;
             }
-            placeEnemy(operand<std::int16_t>(r, 2), x, y, r + 13, n, r + 4);
+            const bool withDrop = row->operandCount > kEnemyDrop;
+            placeEnemy(operand<std::int16_t>(r, *row, kEnemyType), x, y, r + row->length, n,
+                       withDrop ? r + row->operands[kEnemyDrop].at : nullptr);
             return true;
         }
-        case 11: {
-            const std::size_t n = r[8];
-            if (length < 9 + n) {
-                stopScript("an enemy's parameter bytes run past its record", start);
-                return false;
-            }
-            placeEnemy(operand<std::int16_t>(r, 2), operand<std::int16_t>(r, 4), operand<std::int16_t>(r, 6), r + 9, n,
-                       nullptr);
+        case StageCommand::talk:
+            if (mode == play::kPlayNormal) openCutIn(play::gameMainTask(), operand<std::int16_t>(r, *row, 0));
             return true;
-        }
-        case 12:
-            if (mode == play::kPlayNormal) openCutIn(play::gameMainTask(), operand<std::int16_t>(r, 2));
-            return true;
-        case 13:
+        case StageCommand::fadeOutMusic: {
+            const std::uint8_t frames = operand<std::uint8_t>(r, *row, 0);
             if (mode != play::kPlayDemo) {
-                if (r[2] == 0)
+                if (frames == 0)
                     render::stopMusic();
                 else
-                    render::fadeOutMusic(r[2]);
+                    render::fadeOutMusic(frames);
             }
             return true;
-        case 14:
-            if (mode != play::kPlayDemo && render::music.musicPlaying != r[2]) render::requestMusic(r[2]);
+        }
+        case StageCommand::music: {
+            const std::uint8_t track = operand<std::uint8_t>(r, *row, 0);
+            if (mode != play::kPlayDemo && render::music.musicPlaying != track) render::requestMusic(track);
             return true;
-        case 15:
-            render::layerMask = operand<std::uint32_t>(r, 2);
+        }
+        case StageCommand::layers:
+            render::layerMask = operand<std::uint32_t>(r, *row, 0);
             return true;
-        case 16:
+        case StageCommand::halt:
             s.scriptHalted = 1;
             return false;
-        case 17:
-            s.scriptFrame = operand<std::uint32_t>(r, 2);
+        case StageCommand::setFrame:
+            s.scriptFrame = operand<std::uint32_t>(r, *row, 0);
             return true;
-        case 18:
+        case StageCommand::calm:
             hitCheck.eraseShots = 1;
             play::gmPlayState.calmTimer = kEraseCalmFrames;
             return true;
-        default:
-            return true;
     }
+    return true;
 }
 
 }  // namespace

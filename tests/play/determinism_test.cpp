@@ -91,8 +91,9 @@ Script stageScript() {
     const auto loop = static_cast<std::int32_t>(s.size());
     // Type 16: a body and no behaviour, dead at the first hit; type 1: a body of 10000 life.
     for (std::int16_t i = 0; i < 4; ++i)
-        s.enemy(10, i % 2 ? 16 : 1, 0, static_cast<std::int16_t>(520 + 30 * i), static_cast<std::int16_t>(100 + 90 * i), {});
-    s.wait(100).rec(18).wait(140).setFrame(30);
+        s.enemy(Script::Cmd::enemyOnScreen, i % 2 ? 16 : 1, 0, static_cast<std::int16_t>(520 + 30 * i),
+                static_cast<std::int16_t>(100 + 90 * i), {});
+    s.wait(100).rec(Script::Cmd::calm).wait(140).setFrame(30);
     s.jump(loop - static_cast<std::int32_t>(s.size()));
     return s;
 }

@@ -16,6 +16,7 @@
 #include "scene/scene.hpp"
 #include "stage/hit_check.hpp"
 #include "stage/scroll.hpp"
+#include "stage/stage_commands.hpp"
 #include "task/task.hpp"
 
 namespace play_fixture {
@@ -32,22 +33,24 @@ void put(Bytes& out, T value) {
 // Script records: command, length, operands.
 class Script {
 public:
-    Script& rec(std::uint8_t cmd, const Bytes& operands = {}) {
+    using Cmd = stage::StageCommand;
+    Script& rec(Cmd cmd, const Bytes& operands = {}) { return raw(static_cast<std::uint8_t>(cmd), operands); }
+    // A record of any command byte, known or not.
+    Script& raw(std::uint8_t cmd, const Bytes& operands = {}) {
         bytes.push_back(cmd);
         bytes.push_back(static_cast<std::uint8_t>(operands.size() + 2));
         bytes.insert(bytes.end(), operands.begin(), operands.end());
         return *this;
     }
-    Script& wait(std::uint32_t frame) { return rec(1, ops(frame)); }
-    Script& jump(std::int32_t delta) { return rec(3, ops(delta)); }
-    Script& scrollVel(float vx, float vy) { return rec(4, ops(vx, vy)); }
-    Script& scrollPos(float x, float y) { return rec(5, ops(x, y)); }
-    Script& playerAt(float x, float y) { return rec(7, ops(x, y)); }
-    Script& halt() { return rec(16); }
-    Script& setFrame(std::uint32_t frame) { return rec(17, ops(frame)); }
-    // Command 9 or 10: type, drop bonus, x, y, parameter bytes.
-    Script& enemy(std::uint8_t cmd, std::int16_t type, std::uint8_t drop, std::int16_t x, std::int16_t y,
-                  const Bytes& params) {
+    Script& wait(std::uint32_t frame) { return rec(Cmd::wait, ops(frame)); }
+    Script& jump(std::int32_t delta) { return rec(Cmd::jump, ops(delta)); }
+    Script& scrollVel(float vx, float vy) { return rec(Cmd::scrollSpeed, ops(vx, vy)); }
+    Script& scrollPos(float x, float y) { return rec(Cmd::scrollTo, ops(x, y)); }
+    Script& playerAt(float x, float y) { return rec(Cmd::playerAt, ops(x, y)); }
+    Script& halt() { return rec(Cmd::halt); }
+    Script& setFrame(std::uint32_t frame) { return rec(Cmd::setFrame, ops(frame)); }
+    // An enemy at a world position or on the screen: type, drop bonus, x, y, parameter bytes.
+    Script& enemy(Cmd cmd, std::int16_t type, std::uint8_t drop, std::int16_t x, std::int16_t y, const Bytes& params) {
         Bytes o;
         put(o, type);
         o.push_back(drop);

@@ -16,6 +16,7 @@ namespace {
 
 using play_fixture::PlayTree;
 using play_fixture::Script;
+using Cmd = Script::Cmd;
 
 class SequencerTest : public ::testing::Test {
 protected:
@@ -32,8 +33,8 @@ protected:
 TEST_F(SequencerTest, WaitsEndTheFrameAndResumeTheFrameAfterTheirFrame) {
     // Each block moves the scroll by 1 so the frame in which it ran can be read off.
     Script s;
-    s.wait(0).rec(6, Script::ops(1.0f, 0.0f)).wait(60).rec(6, Script::ops(1.0f, 0.0f)).wait(10);
-    s.rec(6, Script::ops(1.0f, 0.0f));
+    s.wait(0).rec(Cmd::scrollBy, Script::ops(1.0f, 0.0f)).wait(60).rec(Cmd::scrollBy, Script::ops(1.0f, 0.0f)).wait(10);
+    s.rec(Cmd::scrollBy, Script::ops(1.0f, 0.0f));
     stage::setEventScript(s.bytes);
     runFrames(1);
     EXPECT_EQ(stage::scroll.scrollX, 0);  // frame 1: the wait alone
@@ -53,9 +54,9 @@ TEST_F(SequencerTest, FrameResetAndJumpBuildALoop) {
     Script s;
     s.wait(0);  // 0..5
     const auto loop = static_cast<std::int32_t>(s.size());
-    s.rec(6, Script::ops(1.0f, 0.0f));  // 6..15
-    s.wait(3);                          // 16..21
-    s.setFrame(1);                      // 22..27
+    s.rec(Cmd::scrollBy, Script::ops(1.0f, 0.0f));  // 6..15
+    s.wait(3);                                      // 16..21
+    s.setFrame(1);                                  // 22..27
     s.jump(loop - static_cast<std::int32_t>(s.size()));
     stage::setEventScript(s.bytes);
     runFrames(1);  // frame 1: wait
@@ -72,7 +73,7 @@ TEST_F(SequencerTest, FrameResetAndJumpBuildALoop) {
 
 TEST_F(SequencerTest, HaltStopsUntilTheFlagIsCleared) {
     Script s;
-    s.halt().rec(6, Script::ops(5.0f, 0.0f));
+    s.halt().rec(Cmd::scrollBy, Script::ops(5.0f, 0.0f));
     stage::setEventScript(s.bytes);
     runFrames(10);
     EXPECT_EQ(stage::scroll.scrollX, 0);
@@ -85,18 +86,18 @@ TEST_F(SequencerTest, HaltStopsUntilTheFlagIsCleared) {
 TEST_F(SequencerTest, EnemyEventsPlaceTheEnemyAndCopyTheirParameterBytes) {
     stage::scroll = {1000, 32, 0, 0};
     Script s;
-    s.enemy(9, 3, 7, 1200, 100, {1, 2, 3, 4, 5});
-    s.enemy(10, 3, 0, 0, 0, {});
+    s.enemy(Cmd::enemyAt, 3, 7, 1200, 100, {1, 2, 3, 4, 5});
+    s.enemy(Cmd::enemyOnScreen, 3, 0, 0, 0, {});
     Script::ops(std::int16_t{3});
-    s.rec(11, [] {
+    s.rec(Cmd::enemyPlain, [] {
         play_fixture::Bytes o = Script::ops(std::int16_t{4}, std::int16_t{-5}, std::int16_t{6});
         o.push_back(2);
         o.push_back(0xAA);
         o.push_back(0xBB);
         return o;
     }());
-    s.enemy(9, 500, 0, 0, 0, {});  // unknown type: nothing, the script goes on
-    s.rec(6, Script::ops(1.0f, 0.0f));
+    s.enemy(Cmd::enemyAt, 500, 0, 0, 0, {});  // unknown type: nothing, the script goes on
+    s.rec(Cmd::scrollBy, Script::ops(1.0f, 0.0f));
     stage::setEventScript(s.bytes);
     runFrames(1);
     std::vector<play::gmObjTaskWork*> enemies;
@@ -120,8 +121,8 @@ TEST_F(SequencerTest, EnemyEventsPlaceTheEnemyAndCopyTheirParameterBytes) {
 
 TEST_F(SequencerTest, ScrollPlayerLayerAndEraseCommands) {
     Script s;
-    s.scrollVel(0.5f, -1).scrollPos(10, 20).playerAt(-40, 200).rec(8, Script::ops(4.0f, 5.0f));
-    s.rec(15, Script::ops(std::uint32_t{0x5})).rec(18).rec(2).rec(99);
+    s.scrollVel(0.5f, -1).scrollPos(10, 20).playerAt(-40, 200).rec(Cmd::playerBy, Script::ops(4.0f, 5.0f));
+    s.rec(Cmd::layers, Script::ops(std::uint32_t{0x5})).rec(Cmd::calm).rec(Cmd::nop).raw(99);
     stage::setEventScript(s.bytes);
     runFrames(1);
     EXPECT_EQ(stage::scroll.scrollVX, 0.5f);
@@ -164,7 +165,7 @@ TEST_F(SequencerTest, MalformedRecordsStopTheScriptWithALogLine) {
 
 TEST_F(SequencerTest, ConversationsOnlyInANormalGameAndMusicNotInTheDemo) {
     Script s;
-    s.rec(12, Script::ops(std::int16_t{2}));
+    s.rec(Cmd::talk, Script::ops(std::int16_t{2}));
     for (std::int32_t mode : {play::kPlayNormal, play::kPlayPractice, play::kPlayStageReplay}) {
         stage::lastCutInRequest = -1;
         play::gmPlayState.playMode = mode;
@@ -177,7 +178,7 @@ TEST_F(SequencerTest, ConversationsOnlyInANormalGameAndMusicNotInTheDemo) {
 
 TEST_F(SequencerTest, TheDemoKeepsTheMusicThatWasPlaying) {
     Script s;
-    s.rec(14, {3}).rec(13, {30});
+    s.rec(Cmd::music, {3}).rec(Cmd::fadeOutMusic, {30});
     for (std::int32_t mode : {play::kPlayDemo, play::kPlayNormal}) {
         SCOPED_TRACE(mode);
         render::music.musicRequest = -1;
@@ -194,7 +195,7 @@ TEST_F(SequencerTest, TheDemoKeepsTheMusicThatWasPlaying) {
     // The track that plays already is not asked for again.
     render::music.musicRequest = -1;
     render::music.musicPlaying = 3;
-    stage::setEventScript(Script().rec(14, {3}).bytes);
+    stage::setEventScript(Script().rec(Cmd::music, {3}).bytes);
     runFrames(1);
     EXPECT_EQ(render::music.musicRequest, -1);
     render::music = render::MusicState{};

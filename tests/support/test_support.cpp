@@ -1,7 +1,5 @@
 #include "support/test_support.hpp"
 
-#include "render/archive.hpp"
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "render/archive.hpp"
 
 namespace testing_support {
 
@@ -48,6 +48,15 @@ std::string readText(const std::string& path) {
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
+}
+
+std::vector<std::uint8_t> runDataTool(const std::string& tool, const std::string& mode, const std::string& source) {
+    writeText("tool.in", source);
+    std::filesystem::remove("tool.out");
+    const std::string command = tool + " " + mode + " tool.in tool.out";
+    if (std::system(command.c_str()) != 0) return {};
+    const std::string bytes = readText("tool.out");
+    return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace testing_support

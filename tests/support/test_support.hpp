@@ -1,7 +1,9 @@
 // Helpers shared by the suites: a scratch working directory and whole-file reads and writes.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -26,5 +28,9 @@ bool installBuiltArchive();
 
 std::string readText(const std::string& path);
 void writeText(const std::string& path, const std::string& text);
+
+// Runs a data tool as "TOOL MODE IN OUT" on source text written to a file in the working directory; the bytes
+// it wrote, or none when it failed.
+std::vector<std::uint8_t> runDataTool(const std::string& tool, const std::string& mode, const std::string& source);
 
 }  // namespace testing_support

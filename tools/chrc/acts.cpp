@@ -10,6 +10,7 @@
 #include "chrc/cells.hpp"
 #include "datakit/output.hpp"
 #include "datakit/text.hpp"
+#include "render/act_opcodes.hpp"
 
 namespace chrc {
 
@@ -20,29 +21,13 @@ using datakit::toInt;
 
 namespace {
 
-enum class Operand { None, U8, S8, S16, U16, U32, F1, F2, F3, F4, Label, Act };
-
-struct Op {
-    const char* name;
-    int code;
-    Operand operand;
-};
-
-constexpr Op kOps[] = {
-    {"cell", 1, Operand::U16},        {"offset", 2, Operand::F2},     {"offsetv", 3, Operand::F2},
-    {"scale", 4, Operand::F2},        {"scalev", 5, Operand::F2},     {"angle", 6, Operand::F1},
-    {"anglev", 7, Operand::F1},       {"alpha", 8, Operand::U8},      {"alphav", 9, Operand::S8},
-    {"circles", 10, Operand::F3},     {"boxes", 11, Operand::F4},     {"flags", 12, Operand::U32},
-    {"setflags", 13, Operand::U32},   {"clearflags", 14, Operand::U32}, {"wait", 15, Operand::S16},
-    {"stop", 16, Operand::None},      {"end", 17, Operand::None},     {"loop", 18, Operand::Label},
-    {"spawn", 19, Operand::Act},      {"se", 20, Operand::S16},       {"blend", 21, Operand::U8},
-    {"bodycircle", 22, Operand::F3},  {"bodybox", 23, Operand::F4},
-};
-static_assert(std::size(kOps) == 23, "one row per act opcode 1..23");
+using render::ActOpcode;
+using render::ActOpcodeRow;
+using render::ActOperand;
 
 struct Instr {
     SourcePos pos;
-    const Op* op;
+    const ActOpcodeRow* op;
     std::vector<std::string> args;
     std::size_t at = 0;  // byte offset in the code
 };
@@ -92,40 +77,10 @@ void readActs(const std::string& path, Program& p) {
             if (!std::filesystem::exists(file)) fail(pos, "no such file: " + file.string());
             readActs(file.string(), p);
         } else {
-            const Op* op = nullptr;
-            for (const auto& o : kOps)
-                if (t[0] == o.name) op = &o;
+            const ActOpcodeRow* op = render::findActOpcode(t[0]);
             if (!op) fail(pos, "unknown instruction '" + t[0] + "'");
             p.code.push_back({pos, op, std::vector<std::string>(t.begin() + 1, t.end()), 0});
         }
-    }
-}
-
-std::size_t operandBytes(Operand o) {
-    switch (o) {
-        case Operand::None: return 0;
-        case Operand::U8:
-        case Operand::S8: return 1;
-        case Operand::S16:
-        case Operand::U16:
-        case Operand::Act: return 2;
-        case Operand::U32:
-        case Operand::Label:
-        case Operand::F1: return 4;
-        case Operand::F2: return 8;
-        case Operand::F3: return 12;
-        case Operand::F4: return 16;
-    }
-    return 0;
-}
-
-std::size_t operandCount(Operand o) {
-    switch (o) {
-        case Operand::None: return 0;
-        case Operand::F2: return 2;
-        case Operand::F3: return 3;
-        case Operand::F4: return 4;
-        default: return 1;
     }
 }
 
@@ -137,14 +92,15 @@ std::vector<unsigned char> compileActs(const std::string& path) {
     int highest = p.acts.empty() ? 0 : p.acts.rbegin()->first;
     if (p.count == 0) p.count = highest + 1;
     if (highest >= p.count)
-        fail(p.acts.rbegin()->second.second, "act " + std::to_string(highest) + " is beyond the count " + std::to_string(p.count));
+        fail(p.acts.rbegin()->second.second,
+             "act " + std::to_string(highest) + " is beyond the count " + std::to_string(p.count));
 
     const std::size_t codeStart = 32 + 4 * static_cast<std::size_t>(p.count);
     // Every act that ends at once (act 0, unassigned numbers without a default) shares one 'end' at the start.
     std::size_t at = 2;
     for (auto& ins : p.code) {
         ins.at = at;
-        at += 2 + operandBytes(ins.op->operand);
+        at += 2 + render::actOperandBytes(*ins.op);
     }
     const std::size_t codeEnd = at;
     auto labelOffset = [&](const std::string& name, const SourcePos& pos) -> std::size_t {
@@ -170,43 +126,49 @@ std::vector<unsigned char> compileActs(const std::string& path) {
         }
         w.u32(static_cast<std::uint32_t>(codeStart + off));
     }
-    w.u8(17);
+    w.u8(static_cast<unsigned>(ActOpcode::end));
     w.u8(2);
     for (std::size_t i = 0; i < p.code.size(); ++i) {
         const auto& ins = p.code[i];
         const auto& pos = ins.pos;
         const auto& a = ins.args;
-        Operand o = ins.op->operand;
-        if (a.size() != operandCount(o))
-            fail(pos, std::string("'") + ins.op->name + "' takes " + std::to_string(operandCount(o)) + " value(s)");
-        w.u8(static_cast<unsigned>(ins.op->code));
-        w.u8(static_cast<unsigned>(2 + operandBytes(o)));
-        switch (o) {
-            case Operand::None: break;
-            case Operand::U8: w.u8(static_cast<unsigned>(toInt(pos, a[0], 0, 255))); break;
-            case Operand::S8: w.u8(static_cast<unsigned>(toInt(pos, a[0], -128, 127)) & 0xFF); break;
-            case Operand::S16: w.u16(static_cast<unsigned>(toInt(pos, a[0], -32768, 32767)) & 0xFFFF); break;
-            case Operand::U16: {
+        const ActOpcodeRow& row = *ins.op;
+        if (a.size() != row.values)
+            fail(pos, "'" + std::string(row.name) + "' takes " + std::to_string(row.values) + " value(s)");
+        w.u8(static_cast<unsigned>(row.opcode));
+        w.u8(static_cast<unsigned>(2 + render::actOperandBytes(row)));
+        switch (row.operand) {
+            case ActOperand::none:
+                break;
+            case ActOperand::u8:
+                w.u8(static_cast<unsigned>(toInt(pos, a[0], 0, 255)));
+                break;
+            case ActOperand::s8:
+                w.u8(static_cast<unsigned>(toInt(pos, a[0], -128, 127)) & 0xFF);
+                break;
+            case ActOperand::s16:
+                w.u16(static_cast<unsigned>(toInt(pos, a[0], -32768, 32767)) & 0xFFFF);
+                break;
+            case ActOperand::cell: {
                 long long cell = toInt(pos, a[0], 0, 65535);
                 if (p.cellCount >= 0 && cell >= p.cellCount)
                     fail(pos, "cell " + a[0] + " out of range (the cells hold " + std::to_string(p.cellCount) + ")");
                 w.u16(static_cast<unsigned>(cell));
                 break;
             }
-            case Operand::U32: w.u32(static_cast<std::uint32_t>(toInt(pos, a[0], 0, 0xFFFFFFFFLL))); break;
-            case Operand::F1:
-            case Operand::F2:
-            case Operand::F3:
-            case Operand::F4:
+            case ActOperand::u32:
+                w.u32(static_cast<std::uint32_t>(toInt(pos, a[0], 0, 0xFFFFFFFFLL)));
+                break;
+            case ActOperand::floats:
                 for (const auto& v : a) w.f32(static_cast<float>(toFloat(pos, v)));
                 break;
-            case Operand::Label: {
+            case ActOperand::label: {
                 std::size_t target = labelOffset(a[0], pos);
                 if (target > ins.at) fail(pos, "loop target '" + a[0] + "' lies after the loop");
                 w.u32(static_cast<std::uint32_t>(ins.at - target));
                 break;
             }
-            case Operand::Act: {
+            case ActOperand::act: {
                 long long act = -1;
                 if (!a[0].empty() && (std::isdigit(static_cast<unsigned char>(a[0][0])) || a[0][0] == '-')) {
                     act = toInt(pos, a[0], 0, p.count - 1);
