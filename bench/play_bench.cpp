@@ -5,17 +5,17 @@
 
 #include <cmath>
 
-#include "app/random.hpp"
+#include "core/random.hpp"
 #include "enemy/enemy_create.hpp"
+#include "play/event_sequencer.hpp"
 #include "play/game_main.hpp"
-#include "play/kind_work.hpp"
-#include "play/obj_work.hpp"
-#include "play/play_state.hpp"
 #include "play/state_hash.hpp"
 #include "render/draw_list.hpp"
-#include "stage/event_sequencer.hpp"
 #include "stage/hit_check.hpp"
 #include "stage/scroll.hpp"
+#include "world/kind_work.hpp"
+#include "world/obj_work.hpp"
+#include "world/play_state.hpp"
 
 namespace {
 

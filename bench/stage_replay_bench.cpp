@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scene_table.hpp"
 #include "input/game_input.hpp"
 #include "input/key_player.hpp"
 #include "kit/files.hpp"
@@ -14,11 +15,11 @@
 #include "persist/save_file.hpp"
 #include "persist/stage_record.hpp"
 #include "play/game_main.hpp"
-#include "play/play_state.hpp"
 #include "render/archive.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
+#include "world/play_state.hpp"
 
 namespace {
 

@@ -3,10 +3,11 @@
 
 #include <cstdio>
 
-#include "app/app_state.hpp"
-#include "app/log.hpp"
-#include "app/settings.hpp"
-#include "app/version.hpp"
+#include "app/scene_table.hpp"
+#include "core/app_state.hpp"
+#include "core/log.hpp"
+#include "core/settings.hpp"
+#include "core/version.hpp"
 #include "kit/clock.hpp"
 #include "kit/window.hpp"
 #include "scene/scene.hpp"
@@ -28,6 +29,7 @@ FrameHooks& frameHooks() {
 }
 
 bool startUp() {
+    setFatalReporter(frameHooks().reportFatal);
     deleteLog();
     settingsFile = new SettingFileIF();
     (void)settingsFile->loadSettings();  // a missing file leaves the defaults
@@ -50,7 +52,7 @@ bool startUp() {
     }
     callHook(frameHooks().startSound);
     callHook(frameHooks().startInput);
-    scene::installSceneTable();
+    scene::installSceneTable(scene::sceneTable.data(), scene::kSceneCount);
     return true;
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/frame_loop.hpp"
-#include "app/log.hpp"
-#include "app/settings.hpp"
+#include "core/log.hpp"
+#include "core/settings.hpp"
 #include "input/game_input.hpp"
 #include "kit/audio.hpp"
 #include "kit/files.hpp"

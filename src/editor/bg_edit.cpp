@@ -1,5 +1,5 @@
 // The stage layer editor scene. Not built yet: the scene does nothing.
-#include "scene/scene_handlers.hpp"
+#include "editor/bg_edit.hpp"
 
 namespace editor {
 

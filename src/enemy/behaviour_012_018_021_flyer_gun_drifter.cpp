@@ -4,8 +4,8 @@
 
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_shot.hpp"
-#include "play/play_state.hpp"
 #include "stage/scroll.hpp"
+#include "world/play_state.hpp"
 
 namespace enemy {
 

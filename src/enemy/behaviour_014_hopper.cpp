@@ -1,10 +1,10 @@
 // The hopper (type 14): hops along the ground toward the player, turning at walls, stopping under ceilings,
 // and fires an 11-way ring upward at the top of every hop.
-#include "app/random.hpp"
+#include "core/random.hpp"
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_shot.hpp"
-#include "play/play_state.hpp"
 #include "stage/scroll.hpp"
+#include "world/play_state.hpp"
 
 namespace enemy {
 

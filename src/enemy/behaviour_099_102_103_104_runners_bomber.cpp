@@ -2,13 +2,13 @@
 // (type 104).
 #include <cmath>
 
-#include "app/random.hpp"
+#include "core/random.hpp"
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_create.hpp"
 #include "enemy/enemy_shot.hpp"
-#include "play/game_main.hpp"
-#include "play/play_state.hpp"
 #include "stage/scroll.hpp"
+#include "world/game_main_task.hpp"
+#include "world/play_state.hpp"
 
 namespace enemy {
 

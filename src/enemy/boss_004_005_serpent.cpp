@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/random.hpp"
+#include "core/random.hpp"
 #include "enemy/boss_common.hpp"
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_create.hpp"
 #include "enemy/enemy_shot.hpp"
 #include "enemy/enemy_update.hpp"
-#include "play/play_state.hpp"
 #include "render/media_sets.hpp"
 #include "stage/scroll.hpp"
+#include "world/play_state.hpp"
 
 namespace enemy {
 

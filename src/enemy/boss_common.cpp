@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "enemy/enemy_work.hpp"
-#include "play/game_main.hpp"
 #include "render/act.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
+#include "world/enemy_work.hpp"
+#include "world/game_main_task.hpp"
 
 namespace enemy {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "play/obj_work.hpp"
 #include "task/task.hpp"
+#include "world/obj_work.hpp"
 
 namespace enemy {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "enemy/enemy_work.hpp"
+#include "world/enemy_work.hpp"
 
 namespace enemy {
 

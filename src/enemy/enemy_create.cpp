@@ -5,11 +5,11 @@
 #include <array>
 #include <vector>
 
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_update.hpp"
-#include "play/obj_work.hpp"
-#include "play/play_state.hpp"
+#include "world/obj_work.hpp"
+#include "world/play_state.hpp"
 
 namespace enemy {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "enemy/enemy_work.hpp"
 #include "task/task.hpp"
+#include "world/enemy_work.hpp"
 
 namespace enemy {
 

@@ -1,10 +1,10 @@
 // The motion routines and helpers that every behaviour shares.
 #include <cmath>
 
-#include "app/random.hpp"
+#include "core/random.hpp"
 #include "enemy/enemy_behaviour.hpp"
-#include "play/play_state.hpp"
 #include "stage/scroll.hpp"
+#include "world/play_state.hpp"
 
 namespace enemy {
 

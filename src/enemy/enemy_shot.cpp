@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/random.hpp"
-#include "play/game_main.hpp"
-#include "play/play_state.hpp"
+#include "core/random.hpp"
 #include "render/media_sets.hpp"
 #include "stage/hit_check.hpp"
 #include "stage/scroll.hpp"
+#include "world/game_main_task.hpp"
+#include "world/play_state.hpp"
 
 namespace enemy {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "enemy/enemy_work.hpp"
-#include "play/obj_work.hpp"
 #include "task/task.hpp"
+#include "world/enemy_work.hpp"
+#include "world/obj_work.hpp"
 
 namespace enemy {
 

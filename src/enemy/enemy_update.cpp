@@ -4,16 +4,15 @@
 
 #include <algorithm>
 
-#include "app/random.hpp"
-#include "enemy/enemy_work.hpp"
-#include "play/game_main.hpp"
-#include "play/item.hpp"
-#include "play/play_state.hpp"
+#include "core/random.hpp"
 #include "render/media_sets.hpp"
-#include "stage/event_sequencer.hpp"
 #include "stage/fade.hpp"
 #include "stage/hit_check.hpp"
 #include "stage/scroll.hpp"
+#include "world/enemy_work.hpp"
+#include "world/event_script_state.hpp"
+#include "world/game_main_task.hpp"
+#include "world/play_state.hpp"
 
 namespace enemy {
 
@@ -297,7 +296,7 @@ void enemyUpdate(task::sysTask* task) {
 
     if (o->life < 0) {
         if (a & eaBoss) {
-            play::stageEnd(kBossStageEndLeadIn);
+            play::playHooks.stageEnd(kBossStageEndLeadIn);
             stage::hitCheck.eraseShots = 1;
         }
         if (a & eaBigBlast) {
@@ -311,7 +310,7 @@ void enemyUpdate(task::sysTask* task) {
             task->update = play::objVanish;
         } else {
             if (award) play::gmPlayState.scoreGain += e->scoreValue;
-            play::dropItems(o);
+            play::playHooks.dropItems(o);
             lowerCount(a);
             startDeath(task, o, e);
         }

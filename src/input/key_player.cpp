@@ -1,14 +1,13 @@
-// Recording and playing back the key stream, and moving the play state in and out of the stage record.
+// Recording and playing back the key stream.
 #include "input/key_player.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/log.hpp"
-#include "app/random.hpp"
+#include "core/log.hpp"
+#include "core/random.hpp"
 #include "kit/clock.hpp"
 #include "persist/save_file.hpp"
-#include "play/play_state.hpp"
 
 namespace input {
 
@@ -18,17 +17,11 @@ namespace {
 
 StateHashFunction stateHash = nullptr;
 
-constexpr std::int32_t kLifeCeiling = 29999;
-constexpr std::int32_t kPracticeLaterLife = 49999;
-constexpr std::int32_t kExtendLife = 10000;
-constexpr std::uint32_t kFirstExtendScore = 1500000;
-constexpr std::uint32_t kSecondExtendScore = 4000000;
-
 }  // namespace
 
 void setStateHashFunction(StateHashFunction function) { stateHash = function; }
 
-void sysKeyPlayer::startRecording(std::uint32_t seed) {
+void sysKeyPlayer::startRecording(std::uint32_t seed, const persist::stageRecord& start) {
     app::randSeed(seed);
     entries_.clear();
     entries_.reserve(kReservedEntries);
@@ -36,9 +29,8 @@ void sysKeyPlayer::startRecording(std::uint32_t seed) {
     counter_ = 0;
     framesRecorded_ = 0;
 
-    const play::PlayState& s = play::gmPlayState;
     const kit::LocalTime now = kit::localTime();
-    record_ = persist::stageRecord{};
+    record_ = start;
     record_.version = persist::kRecordVersion;
     record_.headerSize = persist::kRecordHeaderSize;
     record_.year = static_cast<std::uint16_t>(now.year);
@@ -46,19 +38,10 @@ void sysKeyPlayer::startRecording(std::uint32_t seed) {
     record_.day = static_cast<std::uint8_t>(now.day);
     record_.hour = static_cast<std::uint8_t>(now.hour);
     record_.minute = static_cast<std::uint8_t>(now.minute);
-    if (s.playMode == play::kPlayPractice) record_.flags |= persist::kRecordPractice;
-    if (s.optionType != 0) record_.flags |= persist::kRecordOptionType;
-    record_.carriedScore = persist::cappedScoreSum(s.stageScores.data(), s.stageScores.size());
     record_.seed = seed;
-    record_.life = s.life;
-    record_.magicGauge = s.magicGauge;
-    record_.magicSlot = s.magicSlot;
-    for (std::size_t i = 0; i < record_.magicTypes.size(); ++i)
-        record_.magicTypes[i] = static_cast<std::uint8_t>(s.magicTypes[i]);
 }
 
-void sysKeyPlayer::recordFrame() {
-    InputWords& input = play::gmPlayState.playInput;
+void sysKeyPlayer::recordFrame(InputWords& input) {
     if (!entries_.empty()) {
         persist::KeyEntry& last = entries_.back();
         if (last.input[0] == input[0] && last.input[1] == input[1] && last.input[2] == input[2] &&
@@ -75,13 +58,13 @@ void sysKeyPlayer::recordFrame() {
     ++framesRecorded_;
 }
 
-void sysKeyPlayer::recordLiveFrame(std::uint32_t held) {
-    InputWords& input = play::gmPlayState.playInput;
-    const std::uint32_t old = input[0];
+InputWords sysKeyPlayer::recordLiveFrame(std::uint32_t held, const InputWords& last) {
+    InputWords input = last;
     input[0] = held;
-    input[1] = held & ~old;
-    input[2] = old & ~held;
-    recordFrame();
+    input[1] = held & ~last[0];
+    input[2] = last[0] & ~held;
+    recordFrame(input);
+    return input;
 }
 
 std::vector<std::uint8_t> sysKeyPlayer::recordingBytes() const {
@@ -94,10 +77,8 @@ std::vector<std::uint8_t> sysKeyPlayer::recordingBytes() const {
     return bytes;
 }
 
-bool sysKeyPlayer::saveRecording(const std::string& path) {
-    const play::PlayState& s = play::gmPlayState;
-    const int stage = std::clamp<int>(s.stageNo, 0, play::kStageCount - 1);
-    record_.stageScore = s.stageScores[static_cast<std::size_t>(stage)];
+bool sysKeyPlayer::saveRecording(const std::string& path, std::uint32_t stageScore) {
+    record_.stageScore = stageScore;
     record_.entryCount = static_cast<std::uint32_t>(entries_.size());
     persist::SaveFile file;
     file.openWrite(path);
@@ -131,7 +112,6 @@ bool sysKeyPlayer::takeRecording(const std::vector<std::uint8_t>& content) {
     framesRecorded_ = 0;
     framesPlayed_ = 0;
     divergedAt_ = -1;
-    applyStageRecord();
     return true;
 }
 
@@ -145,31 +125,6 @@ bool sysKeyPlayer::loadRecording(const std::uint8_t* image, std::size_t length) 
     std::vector<std::uint8_t> content;
     if (persist::decodeSaveImage(image, length, content) != persist::SaveFile::kOk) return false;
     return takeRecording(content);
-}
-
-void sysKeyPlayer::applyStageRecord() {
-    play::PlayState& s = play::gmPlayState;
-    app::randSeed(record_.seed);
-    s.magicGauge = static_cast<std::int16_t>(static_cast<std::uint16_t>(record_.magicGauge & 0xFFFF));
-    s.magicSlot = record_.magicSlot;
-    for (std::size_t i = 0; i < record_.magicTypes.size(); ++i) s.magicTypes[i] = record_.magicTypes[i];
-    s.life = record_.life;
-    s.stageScores = {record_.carriedScore, 0, 0, 0, 0};
-    s.optionType = (record_.flags & persist::kRecordOptionType) ? 1 : 0;
-    if (record_.flags & persist::kRecordPractice) {
-        if (s.playMode == play::kPlayDemo) {
-            s.lifeMax = s.life = kLifeCeiling;
-        } else {
-            s.practiceRun = 1;
-            s.lifeMax = s.stageNo == 0 ? kLifeCeiling : kPracticeLaterLife;
-        }
-    } else {
-        s.practiceRun = 0;
-        s.lifeMax = kLifeCeiling;
-        if (record_.carriedScore >= kFirstExtendScore) s.lifeMax += kExtendLife;
-        if (record_.carriedScore >= kSecondExtendScore) s.lifeMax += kExtendLife;
-        s.life = std::min(s.life, s.lifeMax);
-    }
 }
 
 InputWords sysKeyPlayer::nextRecordedFrame() {

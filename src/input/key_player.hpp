@@ -33,26 +33,28 @@ public:
     sysKeyPlayer() = default;
     virtual ~sysKeyPlayer() = default;
 
-    // Seeds the generator, empties the stream and fills the record from gmPlayState and the local clock.
-    void startRecording(std::uint32_t seed);
-    // Appends this frame's gmPlayState.playInput: merged into the last entry when its held, pressed and
-    // released words are the same, a new entry otherwise. Fills the three words play does not read.
-    void recordFrame();
-    // The live frame of play: playInput from the held game buttons h, then recordFrame.
-    void recordLiveFrame(std::uint32_t held);
-    // Writes the record (with this stage's score and the entry count) and the stream as a save file.
-    [[nodiscard]] bool saveRecording(const std::string& path);
+    // Seeds the generator, empties the stream and starts the record from start (the play state the stage
+    // begins with: flags, carried score, life, magic), stamped with the version, the local clock and the seed.
+    void startRecording(std::uint32_t seed, const persist::stageRecord& start);
+    // Appends a frame's input: merged into the last entry when its held, pressed and released words are the
+    // same, a new entry otherwise, whose three words play does not read are then filled in input too.
+    void recordFrame(InputWords& input);
+    // The live frame of play: the input from the held game buttons (pressed and released against the held word
+    // of last, the frame before), recorded. Returns the frame's input; the words play does not read keep last's
+    // values unless a new entry began.
+    [[nodiscard]] InputWords recordLiveFrame(std::uint32_t held, const InputWords& last);
+    // Writes the record (with the stage's score and the entry count) and the stream as a save file.
+    [[nodiscard]] bool saveRecording(const std::string& path, std::uint32_t stageScore);
 
-    // Reads a record file (or an in-memory container image, as the demo recordings are kept), then
-    // applyStageRecord. False, with the player unchanged, when it cannot be read or is shorter than a record.
+    // Reads a record file (or an in-memory container image, as the demo recordings are kept); the caller gives
+    // the record's starting state to play. False, with the player unchanged, when it cannot be read or is shorter
+    // than a record.
     [[nodiscard]] bool loadRecording(const std::string& path);
     [[nodiscard]] bool loadRecording(const std::uint8_t* image, std::size_t length);
     // Takes a decoded record file: the record, then the whole entries the record's count asks for and the
     // data holds. False when the data is shorter than a record.
     [[nodiscard]] bool takeRecording(const std::vector<std::uint8_t>& content);
 
-    // Restores the play state the record captured (seed, life, magic, scores, option type, practice).
-    void applyStageRecord();
     // The input of the next recorded frame; six zeros once the stream is used up. At the first frame of every
     // entry that carries a state check, the live play state is compared with it.
     InputWords nextRecordedFrame();

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "kit/files.hpp"
 
 namespace persist {

@@ -5,10 +5,10 @@
 #include <array>
 
 #include "play/game_main.hpp"
-#include "play/play_state.hpp"
 #include "render/act.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
+#include "world/play_state.hpp"
 
 namespace play {
 

@@ -4,40 +4,39 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/app_state.hpp"
-#include "app/log.hpp"
-#include "app/random.hpp"
-#include "app/settings.hpp"
+#include "core/app_state.hpp"
+#include "core/log.hpp"
+#include "core/random.hpp"
+#include "core/settings.hpp"
 #include "input/game_input.hpp"
 #include "input/key_player.hpp"
 #include "persist/save_file.hpp"
 #include "persist/stage_record.hpp"
 #include "play/cockpit.hpp"
-#include "play/kind_work.hpp"
-#include "play/obj_work.hpp"
+#include "play/event_sequencer.hpp"
 #include "play/pause.hpp"
-#include "play/play_state.hpp"
 #include "play/player.hpp"
+#include "play/recorded_state.hpp"
 #include "play/stage_records.hpp"
 #include "play/state_hash.hpp"
+#include "play/world_reset.hpp"
 #include "render/archive.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
-#include "scene/scene_handlers.hpp"
 #include "stage/cut_in.hpp"
-#include "stage/event_sequencer.hpp"
 #include "stage/fade.hpp"
 #include "stage/hit_check.hpp"
 #include "stage/scroll.hpp"
+#include "world/kind_work.hpp"
+#include "world/obj_work.hpp"
+#include "world/play_state.hpp"
 
 namespace play {
 
 task::sysTask_p playRoot;
 
 namespace {
-
-task::sysTask* gameMain = nullptr;
 
 constexpr float kOpeningFadeDepth = 0.001f;
 constexpr std::int32_t kOpeningFadeFrames = 90;
@@ -79,11 +78,12 @@ bool prepareInput() {
                 s.stageSeeds = app::newRunSeed();
             else
                 carried = persist::sumSaveBytes(persist::lastPlayPath(stage - 1));
-            input::keyPlayer.startRecording(carried + s.stageSeeds[static_cast<std::size_t>(stage)]);
+            input::keyPlayer.startRecording(carried + s.stageSeeds[static_cast<std::size_t>(stage)],
+                                            stageStartRecord());
             return true;
         }
         case kPlayPractice:
-            input::keyPlayer.startRecording(app::randNext());
+            input::keyPlayer.startRecording(app::randNext(), stageStartRecord());
             return true;
         case kPlayDemo: {
             render::BindFile file;
@@ -94,6 +94,7 @@ bool prepareInput() {
                 scene::requestScene(scene::MENU);
                 return false;
             }
+            applyStageRecord(input::keyPlayer.record());
             return true;
         }
         default: {
@@ -102,6 +103,7 @@ bool prepareInput() {
                 scene::requestScene(scene::REPLAY_MENU);
                 return false;
             }
+            applyStageRecord(input::keyPlayer.record());
             return true;
         }
     }
@@ -109,7 +111,7 @@ bool prepareInput() {
 
 void createEndCounter(const char* name, task::TaskFn update, std::int16_t start) {
     task::sysTask* t =
-        task::createTask(gameMain, kPriStageEnd, task::kGroupPlay, update, nullptr, name, sizeof(std::int16_t));
+        task::createTask(gameMainTask(), kPriStageEnd, task::kGroupPlay, update, nullptr, name, sizeof(std::int16_t));
     if (t) *t->work<std::int16_t>() = start;
 }
 
@@ -125,9 +127,6 @@ void switchPlayerToLeave() {
 }
 
 }  // namespace
-
-task::sysTask* gameMainTask() { return gameMain; }
-void setGameMainTask(task::sysTask* task) { gameMain = task; }
 
 scene::Scene quitDestination() {
     switch (gmPlayState.playMode) {
@@ -201,7 +200,7 @@ void gameMainLeave() {
 }
 
 void stageSetUp(task::sysTask* task) {
-    gameMain = task;
+    setGameMainTask(task);
     if (!render::loadGraphicsSet(kFirstStageGraphicsSet + gmPlayState.stageNo)) {
         app::fatalError("FAILED loadGraphics GameMain");
         return;
@@ -210,7 +209,8 @@ void stageSetUp(task::sysTask* task) {
 }
 
 void buildStage(task::sysTask* task) {
-    gameMain = task;
+    installPlayHooks();  // enemies drop items and end the stage through them
+    setGameMainTask(task);
     PlayState& s = gmPlayState;
     const std::int32_t stage = s.stageNo;
     if (!stage::loadStageMap(stage)) return;
@@ -246,14 +246,15 @@ void buildStage(task::sysTask* task) {
 void stageTearDown(task::sysTask*) {
     PlayState& s = gmPlayState;
     if ((s.playMode == kPlayNormal || s.playMode == kPlayPractice) && s.stageNo >= 0 && s.stageNo < kStageCount) {
-        if (!input::keyPlayer.saveRecording(persist::lastPlayPath(s.stageNo)))
+        if (!input::keyPlayer.saveRecording(persist::lastPlayPath(s.stageNo),
+                                            s.stageScores[static_cast<std::size_t>(s.stageNo)]))
             app::appLog("the last play of stage %d cannot be written", s.stageNo);
         noteStageRecords(s.stageNo, s.stageScores[static_cast<std::size_t>(s.stageNo)]);
     }
     stage::releaseStageMap();
     stage::releaseCutInScripts();
     stage::clearHitLists();  // the lists must not outlive the objects they point to
-    gameMain = nullptr;
+    setGameMainTask(nullptr);
     s.playerTask = nullptr;
     s.playerWork = nullptr;
 }
@@ -268,14 +269,14 @@ void makePlayerInput(task::sysTask*) {
     PlayState& s = gmPlayState;
     if (s.calmTimer > 0) s.calmTimer = static_cast<std::int8_t>(s.calmTimer - 1);
     if (s.playMode == kPlayNormal || s.playMode == kPlayPractice)
-        input::keyPlayer.recordLiveFrame(input::padInput.btnHeld);
+        s.playInput = input::keyPlayer.recordLiveFrame(input::padInput.btnHeld, s.playInput);
     else
         s.playInput = input::keyPlayer.nextRecordedFrame();
 }
 
 void stageEnd(std::int32_t leadIn) {
     PlayState& s = gmPlayState;
-    if (s.life < 0 || !gameMain) return;
+    if (s.life < 0 || !gameMainTask()) return;
     makePlayerInvulnerable();
     s.playActive = 0;
     if (s.stageNo < kStageCount - 1) {
@@ -292,7 +293,7 @@ namespace {
 // counter's end the scene moves on.
 void endCounterStep(std::int16_t c) {
     if (c == -1) switchPlayerToLeave();
-    if (c == 79) stage::fadeTo(gameMain, kEndFadeFrames, kEndFadeDepth);
+    if (c == 79) stage::fadeTo(gameMainTask(), kEndFadeFrames, kEndFadeDepth);
     if (c == kCounterEnd) scene::requestScene(scene::NEXT_STAGE);
 }
 }  // namespace

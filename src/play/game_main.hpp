@@ -6,26 +6,12 @@
 
 #include "scene/scene.hpp"
 #include "task/task.hpp"
+#include "world/game_main_task.hpp"
 
 namespace play {
 
-// Task priorities under GAME MAIN, in the order they run each frame.
-inline constexpr std::uint32_t kPriPause = 0x100;
-inline constexpr std::uint32_t kPriMakeInput = 0x200;
-inline constexpr std::uint32_t kPriEventScript = 0x700;
-inline constexpr std::uint32_t kPriScroll = 0x800;
-inline constexpr std::uint32_t kPriPlayer = 0x1000;
-inline constexpr std::uint32_t kPriMagic = 0x1C00;
-inline constexpr std::uint32_t kPriItem = 0x4800;
-inline constexpr std::uint32_t kPriHitCheck = 0x6000;
-inline constexpr std::uint32_t kPriCockpit = 0x7000;
-inline constexpr std::uint32_t kPriCutIn = 0x8000;
-inline constexpr std::uint32_t kPriStageEnd = 0xF000;
-
-// The root of the play scene's tree and the GAME MAIN task (the parent of every gameplay task).
+// The root of the play scene's tree (GAME MAIN itself is in world/game_main_task.hpp).
 extern task::sysTask_p playRoot;
-task::sysTask* gameMainTask();
-void setGameMainTask(task::sysTask* task);  // tests that build play without the scene
 
 // Scene handlers.
 void gameMainEnter();

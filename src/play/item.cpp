@@ -5,14 +5,14 @@
 #include <array>
 #include <cmath>
 
-#include "app/random.hpp"
+#include "core/random.hpp"
 #include "enemy/enemy_create.hpp"
 #include "play/game_main.hpp"
-#include "play/obj_work.hpp"
-#include "play/play_state.hpp"
 #include "render/media_sets.hpp"
 #include "stage/hit_check.hpp"
 #include "stage/scroll.hpp"
+#include "world/obj_work.hpp"
+#include "world/play_state.hpp"
 
 namespace play {
 

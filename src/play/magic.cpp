@@ -5,12 +5,12 @@
 #include "enemy/enemy_create.hpp"
 #include "play/attack.hpp"
 #include "play/game_main.hpp"
-#include "play/kind_work.hpp"
-#include "play/obj_work.hpp"
-#include "play/play_state.hpp"
 #include "render/media_sets.hpp"
 #include "stage/hit_check.hpp"
 #include "stage/scroll.hpp"
+#include "world/kind_work.hpp"
+#include "world/obj_work.hpp"
+#include "world/play_state.hpp"
 
 namespace play {
 

@@ -7,11 +7,11 @@
 #include "enemy/enemy_create.hpp"
 #include "input/game_input.hpp"
 #include "play/attack.hpp"
-#include "play/kind_work.hpp"
-#include "play/obj_work.hpp"
-#include "play/play_state.hpp"
 #include "stage/hit_check.hpp"
 #include "stage/scroll.hpp"
+#include "world/kind_work.hpp"
+#include "world/obj_work.hpp"
+#include "world/play_state.hpp"
 
 namespace play {
 

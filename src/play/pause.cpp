@@ -3,11 +3,11 @@
 
 #include "input/game_input.hpp"
 #include "play/game_main.hpp"
-#include "play/obj_work.hpp"
-#include "play/play_state.hpp"
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
 #include "stage/fade.hpp"
+#include "world/obj_work.hpp"
+#include "world/play_state.hpp"
 
 namespace play {
 

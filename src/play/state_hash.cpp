@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "app/random.hpp"
+#include "core/random.hpp"
+#include "play/event_sequencer.hpp"
 #include "play/game_main.hpp"
-#include "play/obj_work.hpp"
-#include "play/play_state.hpp"
-#include "stage/event_sequencer.hpp"
 #include "stage/scroll.hpp"
+#include "world/obj_work.hpp"
+#include "world/play_state.hpp"
 
 namespace play {
 

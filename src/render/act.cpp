@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "render/act_opcodes.hpp"
 #include "render/media_sets.hpp"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "app/log.hpp"
+#include "core/log.hpp"
 
 namespace render {
 namespace {

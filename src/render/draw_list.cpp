@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/app_state.hpp"
-#include "app/log.hpp"
+#include "core/app_state.hpp"
+#include "core/log.hpp"
 #include "kit/draw.hpp"
 #include "kit/text.hpp"
 #include "render/act.hpp"

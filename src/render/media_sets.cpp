@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "kit/audio.hpp"
 #include "kit/draw.hpp"
 #include "render/act.hpp"
@@ -62,7 +62,6 @@ const std::array<GraphicsSetRow, kGraphicsSetCount> graphicsSets{{
 }};
 // clang-format on
 static_assert(graphicsSets.size() == 21);
-
 
 const std::array<MusicTrackRow, kMusicTrackCount> musicTracks{{
     {PlayType::once, 0, 331},

@@ -48,8 +48,6 @@ enum Scene : std::int32_t {
     kSceneCount
 };
 
-extern const std::array<SceneRow, kSceneCount> sceneTable;
-
 // The scene manager's state.
 class sysEvt {
 public:
@@ -68,7 +66,7 @@ extern sysEvt* sceneManager;
 
 // Installs a table (the scene table when none is given) unless one is installed: a change pending, no
 // current scene, next scene 0.
-void installSceneTable(const SceneRow* table = nullptr, std::int32_t count = kSceneCount);
+void installSceneTable(const SceneRow* table, std::int32_t count);
 // Removes the table so that the next install starts afresh (tests start every case from a clean manager).
 void resetSceneManager();
 

@@ -1,4 +1,4 @@
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "scene/scene.hpp"
 
 namespace scene {
@@ -39,8 +39,8 @@ sysEvt::~sysEvt() {
 }
 
 void installSceneTable(const SceneRow* table, std::int32_t count) {
-    if (!sceneManager || sceneManager->table) return;
-    sceneManager->table = table ? table : sceneTable.data();
+    if (!sceneManager || sceneManager->table || !table) return;
+    sceneManager->table = table;
     sceneManager->count = count;
     sceneManager->pending = 1;
     sceneManager->current = -1;

@@ -1,11 +1,11 @@
 // LOGO: the splash picture with a glint over it for a little over two and a half seconds, then the title.
-#include "play/obj_work.hpp"
 #include "render/act.hpp"
 #include "render/draw_list.hpp"
 #include "scene/scene.hpp"
-#include "scene/scene_handlers.hpp"
 #include "screens/screen_common.hpp"
+#include "screens/screen_scenes.hpp"
 #include "stage/fade.hpp"
+#include "world/obj_work.hpp"
 
 namespace screens {
 

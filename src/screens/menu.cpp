@@ -6,18 +6,18 @@
 #include <string>
 #include <tuple>
 
-#include "app/random.hpp"
-#include "app/settings.hpp"
-#include "app/version.hpp"
+#include "core/random.hpp"
+#include "core/settings.hpp"
+#include "core/version.hpp"
 #include "input/game_input.hpp"
-#include "play/obj_work.hpp"
 #include "render/act.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
-#include "scene/scene_handlers.hpp"
 #include "screens/menu_screen.hpp"
 #include "screens/screen_common.hpp"
+#include "screens/screen_scenes.hpp"
+#include "world/obj_work.hpp"
 
 namespace screens {
 

@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "input/game_input.hpp"
-#include "play/play_state.hpp"
 #include "render/draw_list.hpp"
 #include "scene/scene.hpp"
-#include "scene/scene_handlers.hpp"
 #include "screens/screen_common.hpp"
+#include "screens/screen_scenes.hpp"
+#include "world/play_state.hpp"
 
 namespace screens {
 

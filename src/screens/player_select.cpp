@@ -6,12 +6,12 @@
 #include <algorithm>
 
 #include "input/game_input.hpp"
-#include "play/obj_work.hpp"
-#include "play/play_state.hpp"
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
-#include "scene/scene_handlers.hpp"
 #include "screens/screen_common.hpp"
+#include "screens/screen_scenes.hpp"
+#include "world/obj_work.hpp"
+#include "world/play_state.hpp"
 
 namespace screens {
 

@@ -4,11 +4,11 @@
 // the menu, with the best-score display parked off screen as it is on that item. The stage items, their
 // best-score digits and the set-up of a practice run come with the records.
 #include "input/game_input.hpp"
-#include "play/obj_work.hpp"
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
-#include "scene/scene_handlers.hpp"
 #include "screens/screen_common.hpp"
+#include "screens/screen_scenes.hpp"
+#include "world/obj_work.hpp"
 
 namespace screens {
 

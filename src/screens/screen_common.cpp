@@ -4,17 +4,17 @@
 #include <array>
 #include <string>
 
-#include "app/app_state.hpp"
-#include "app/log.hpp"
+#include "core/app_state.hpp"
+#include "core/log.hpp"
 #include "input/game_input.hpp"
 #include "kit/files.hpp"
 #include "persist/stage_record.hpp"
-#include "play/obj_work.hpp"
-#include "play/play_state.hpp"
 #include "render/act.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
 #include "stage/fade.hpp"
+#include "world/obj_work.hpp"
+#include "world/play_state.hpp"
 
 namespace screens {
 

@@ -1,13 +1,13 @@
 // STAGE START: the stage's title card for two seconds over the drifting menu pattern, then a flash to white
 // into play. It loads the stage's effect and music sets; no input is read.
-#include "app/log.hpp"
-#include "app/settings.hpp"
-#include "play/obj_work.hpp"
-#include "play/play_state.hpp"
+#include "core/log.hpp"
+#include "core/settings.hpp"
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
-#include "scene/scene_handlers.hpp"
 #include "screens/screen_common.hpp"
+#include "screens/screen_scenes.hpp"
+#include "world/obj_work.hpp"
+#include "world/play_state.hpp"
 
 namespace screens {
 

@@ -2,7 +2,7 @@
 // configuration screen hands straight back to the menu (its first successor) so that choosing it from the
 // menu does not strand the player; the sound test, reached by no scene, does nothing.
 #include "scene/scene.hpp"
-#include "scene/scene_handlers.hpp"
+#include "screens/screen_scenes.hpp"
 
 namespace screens {
 

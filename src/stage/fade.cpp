@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_state.hpp"
+#include "core/app_state.hpp"
 #include "render/draw_list.hpp"
 
 namespace stage {

@@ -1,12 +1,12 @@
 // The three hit lists, the shape tests and the class routines of the hit check.
 #include "stage/hit_check.hpp"
 
-#include "enemy/enemy_create.hpp"
-#include "play/item.hpp"
-#include "play/kind_work.hpp"
-#include "play/obj_work.hpp"
-#include "play/play_state.hpp"
 #include "render/media_sets.hpp"
+#include "world/enemy_work.hpp"
+#include "world/game_main_task.hpp"
+#include "world/kind_work.hpp"
+#include "world/obj_work.hpp"
+#include "world/play_state.hpp"
 
 namespace stage {
 
@@ -233,7 +233,8 @@ void enemyShotRoutine(play::gmObjTaskWork* shot) {
     }
     if (hitCheck.eraseShots) {
         shot->hitFlags |= 0x100;
-        if (hitCheck.shotsToItems && hitCheck.cancelledShots % 4 == 0) play::createItemZeroPoints(shot->x, shot->y);
+        if (hitCheck.shotsToItems && hitCheck.cancelledShots % 4 == 0)
+            play::playHooks.createItemZeroPoints(shot->x, shot->y);
         hitCheck.cancelledShots += 1;
     }
 }

@@ -4,13 +4,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/app_state.hpp"
-#include "app/log.hpp"
+#include "core/app_state.hpp"
+#include "core/log.hpp"
 #include "render/draw_list.hpp"
 
 namespace stage {
 
-ScrollState scroll;
 gmScroll stageMap;
 
 namespace {

@@ -9,14 +9,9 @@
 
 #include "render/archive.hpp"
 #include "task/task.hpp"
+#include "world/scroll_state.hpp"
 
 namespace stage {
-
-struct ScrollState {
-    float scrollX = 0, scrollY = 0;    // world position of the screen's top-left corner
-    float scrollVX = 0, scrollVY = 0;  // pixels per frame
-};
-extern ScrollState scroll;
 
 // Archive entries of a stage's map data, terrain masks (HPI) and pattern table (HDT).
 inline constexpr std::int32_t kMapEntryFirst = 64;

@@ -1,10 +1,11 @@
 // Start-up, the frame loop and its arithmetic, run headless.
+#include "app/frame_loop.hpp"
+
 #include <gtest/gtest.h>
 
-#include "app/app_state.hpp"
-#include "app/frame_loop.hpp"
-#include "app/log.hpp"
-#include "app/version.hpp"
+#include "core/app_state.hpp"
+#include "core/log.hpp"
+#include "core/version.hpp"
 #include "kit/files.hpp"
 #include "render/archive.hpp"
 #include "scene/scene.hpp"
@@ -53,7 +54,8 @@ TEST(BackBuffer, WindowedIsAlways640By480AndFullScreenCentres) {
         long area = 0;
         for (int i = 0; i < count; ++i) area += static_cast<long>(margins[i].w) * margins[i].h;
         const long expectedArea = static_cast<long>(b.width) * b.height - 640L * 480L -
-                                  (b.width - 640 - 2 * b.offsetX) * 480L - (b.height - 480 - 2 * b.offsetY) * static_cast<long>(b.width);
+                                  (b.width - 640 - 2 * b.offsetX) * 480L -
+                                  (b.height - 480 - 2 * b.offsetY) * static_cast<long>(b.width);
         EXPECT_EQ(area, expectedArea);
     }
 }

@@ -1,9 +1,10 @@
 // The application log: prefix, cut, one line per message in call order, silent when it cannot open.
+#include "core/log.hpp"
+
 #include <gtest/gtest.h>
 
 #include <regex>
 
-#include "app/log.hpp"
 #include "kit/files.hpp"
 #include "support/test_support.hpp"
 

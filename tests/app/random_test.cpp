@@ -1,10 +1,10 @@
 // The xorshift128 generator, its reductions and seeding, and the angle wrap, bit for bit.
+#include "core/random.hpp"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
-
-#include "app/random.hpp"
 
 namespace {
 
@@ -118,8 +118,11 @@ TEST_F(RandomTest, WrapAngle) {
         {7.0f, 0.7168145f},
         {0.0f, 0.0f},
         {-7.0f, static_cast<float>(-7.0f + app::kTwoPiF)},
-        {100.0f, std::bit_cast<float>(std::bit_cast<std::uint32_t>(
-                     [] { float a = 100.0f; while (a >= app::kPiF) a = static_cast<float>(a - app::kTwoPiF); return a; }()))},
+        {100.0f, std::bit_cast<float>(std::bit_cast<std::uint32_t>([] {
+             float a = 100.0f;
+             while (a >= app::kPiF) a = static_cast<float>(a - app::kTwoPiF);
+             return a;
+         }()))},
     };
     for (const auto& [in, out] : cases) {
         SCOPED_TRACE(in);

@@ -1,9 +1,10 @@
 // The settings file: fixed-width keys, the number and switch rules, preserved lines and their round trip.
+#include "core/settings.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "app/settings.hpp"
 #include "support/test_support.hpp"
 
 namespace {
@@ -38,14 +39,14 @@ TEST_F(SettingsTest, NumberLinesFollowTheRangeRules) {
     const LineCase cases[] = {
         {"SCRNWIDTH 0800", &SettingsRecord::scrnWidth, 800},
         {"SCRNHEIGHT0600", &SettingsRecord::scrnHeight, 600},
-        {"SCRNWIDTH 0320", &SettingsRecord::scrnWidth, 640},     // below 640: ignored
+        {"SCRNWIDTH 0320", &SettingsRecord::scrnWidth, 640},  // below 640: ignored
         {"SCRNHEIGHT0479", &SettingsRecord::scrnHeight, 480},
-        {"SEVOLUME  0300", &SettingsRecord::seVolume, 160},      // above 255: ignored
-        {"SEVOLUME  -010", &SettingsRecord::seVolume, -10},      // no lower bound
+        {"SEVOLUME  0300", &SettingsRecord::seVolume, 160},  // above 255: ignored
+        {"SEVOLUME  -010", &SettingsRecord::seVolume, -10},  // no lower bound
         {"BGMVOLUME 0255", &SettingsRecord::bgmVolume, 255},
-        {"VOVOLUME   12x", &SettingsRecord::voVolume, 12},        // leading blank, stops at a non-digit
-        {"VOVOLUME  abc", &SettingsRecord::voVolume, 0},          // no digits read as 0
-        {"SEVOLUME  0100\r", &SettingsRecord::seVolume, 100},    // carriage return ignored
+        {"VOVOLUME   12x", &SettingsRecord::voVolume, 12},     // leading blank, stops at a non-digit
+        {"VOVOLUME  abc", &SettingsRecord::voVolume, 0},       // no digits read as 0
+        {"SEVOLUME  0100\r", &SettingsRecord::seVolume, 100},  // carriage return ignored
         {"SCRNWIDTH 99999999999", &SettingsRecord::scrnWidth, 2147483647},
     };
     for (const LineCase& c : cases) {
@@ -59,8 +60,8 @@ TEST_F(SettingsTest, NumberLinesFollowTheRangeRules) {
 
 TEST_F(SettingsTest, SwitchIsOffOnlyForALeadingZero) {
     const std::pair<const char*, bool> cases[] = {
-        {"WINDOWMODE0", false}, {"WINDOWMODE1", true}, {"WINDOWMODE ", true}, {"WINDOWMODE0\r", false},
-        {"WINDOWMODEx", true},
+        {"WINDOWMODE0", false},   {"WINDOWMODE1", true}, {"WINDOWMODE ", true},
+        {"WINDOWMODE0\r", false}, {"WINDOWMODEx", true},
     };
     for (const auto& [line, expected] : cases) {
         SCOPED_TRACE(line);

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/random.hpp"
+#include "core/random.hpp"
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_create.hpp"
 #include "enemy/enemy_shot.hpp"
 #include "enemy_fixture.hpp"
-#include "play/play_state.hpp"
 #include "stage/hit_check.hpp"
+#include "world/play_state.hpp"
 
 namespace {
 

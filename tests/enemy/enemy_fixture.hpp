@@ -7,8 +7,8 @@
 #include "../play/play_fixture.hpp"
 #include "enemy/enemy_create.hpp"
 #include "enemy/enemy_shot.hpp"
-#include "enemy/enemy_work.hpp"
 #include "stage/hit_check.hpp"
+#include "world/enemy_work.hpp"
 
 namespace enemy_fixture {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/random.hpp"
+#include "core/random.hpp"
 #include "enemy_fixture.hpp"
-#include "play/play_state.hpp"
+#include "world/play_state.hpp"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "../play/play_fixture.hpp"
-#include "app/random.hpp"
+#include "core/random.hpp"
 #include "enemy/boss_common.hpp"
 #include "enemy/enemy_create.hpp"
 #include "enemy/enemy_shot.hpp"
 #include "enemy/enemy_update.hpp"
-#include "play/play_state.hpp"
 #include "stage/hit_check.hpp"
+#include "world/play_state.hpp"
 
 namespace {
 

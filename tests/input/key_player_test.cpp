@@ -8,14 +8,15 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/log.hpp"
-#include "app/random.hpp"
+#include "core/log.hpp"
+#include "core/random.hpp"
 #include "input/game_input.hpp"
-#include "input/rep_trg.hpp"
+#include "input/repeat_trigger.hpp"
 #include "persist/save_codec.hpp"
 #include "persist/save_file.hpp"
-#include "play/play_state.hpp"
+#include "play/recorded_state.hpp"
 #include "support/test_support.hpp"
+#include "world/play_state.hpp"
 
 namespace {
 
@@ -39,8 +40,11 @@ protected:
 
     // Records frames of held words, live, as MAKE PLAYER INPUT does.
     static void recordHeld(sysKeyPlayer& player, const std::vector<std::uint32_t>& held) {
-        for (const std::uint32_t h : held) player.recordLiveFrame(h);
+        for (const std::uint32_t h : held) gmPlayState.playInput = player.recordLiveFrame(h, gmPlayState.playInput);
     }
+
+    // The running stage's score, as GAME MAIN passes it when it writes the last play.
+    static std::uint32_t stageScore() { return gmPlayState.stageScores[static_cast<std::size_t>(gmPlayState.stageNo)]; }
 
     sysKeyPlayer player;
     testing_support::ScratchDir scratch;
@@ -51,7 +55,7 @@ std::vector<std::uint32_t> repeated(std::uint32_t held, std::size_t frames) {
 }
 
 TEST_F(KeyPlayerTest, HoldingOneButtonGivesThePressAndOneRun) {
-    player.startRecording(1);
+    player.startRecording(1, play::stageStartRecord());
     recordHeld(player, repeated(0x80, 100));
     ASSERT_EQ(player.entries().size(), 2u);
     EXPECT_EQ(player.entries()[0].repeat, 0u);
@@ -65,10 +69,10 @@ TEST_F(KeyPlayerTest, HoldingOneButtonGivesThePressAndOneRun) {
 TEST_F(KeyPlayerTest, PlaybackGivesEveryRecordedFrameThenZeros) {
     std::vector<std::uint32_t> held;
     for (int i = 0; i < 300; ++i) held.push_back((i / 7) % 3 == 0 ? 0x81u : (i % 11 < 4 ? 0x10u : 0u));
-    player.startRecording(5);
+    player.startRecording(5, play::stageStartRecord());
     std::vector<InputWords> live;
     for (const std::uint32_t h : held) {
-        player.recordLiveFrame(h);
+        gmPlayState.playInput = player.recordLiveFrame(h, gmPlayState.playInput);
         live.push_back(gmPlayState.playInput);
     }
     for (std::size_t i = 0; i < held.size(); ++i) {
@@ -84,10 +88,10 @@ TEST_F(KeyPlayerTest, HoldLongerThanSixteenBitsRoundTrips) {
     constexpr std::size_t kFrames = 70000;
     gmPlayState.stageNo = 2;
     gmPlayState.stageScores[2] = 777;
-    player.startRecording(0xC0FFEE);
+    player.startRecording(0xC0FFEE, play::stageStartRecord());
     recordHeld(player, {0});
     recordHeld(player, repeated(0x08, kFrames));
-    ASSERT_TRUE(player.saveRecording("long.bin"));
+    ASSERT_TRUE(player.saveRecording("long.bin", stageScore()));
 
     sysKeyPlayer back;
     ASSERT_TRUE(back.loadRecording("long.bin"));
@@ -109,7 +113,7 @@ TEST_F(KeyPlayerTest, RecordCapturesThePlayStateAtTheStart) {
     gmPlayState.magicGauge = -2;
     gmPlayState.magicSlot = 2;
     gmPlayState.magicTypes = {3, 1, 0};
-    player.startRecording(0xABCDEF01);
+    player.startRecording(0xABCDEF01, play::stageStartRecord());
     const persist::stageRecord& r = player.record();
     EXPECT_EQ(r.version, persist::kRecordVersion);
     EXPECT_EQ(r.headerSize, 124u);
@@ -161,7 +165,7 @@ TEST_F(KeyPlayerTest, ApplyingARecordSetsLifeCeilingAndPractice) {
         r.magicGauge = 0x12345678;  // readers take the low 16 bits
         r.magicSlot = 1;
         r.magicTypes = {2, 0, 3};
-        player.applyStageRecord();
+        play::applyStageRecord(player.record());
         EXPECT_EQ(gmPlayState.lifeMax, c.lifeMax);
         EXPECT_EQ(gmPlayState.life, c.lifeAfter);
         EXPECT_EQ(gmPlayState.practiceRun, c.practiceRun);
@@ -175,16 +179,17 @@ TEST_F(KeyPlayerTest, ApplyingARecordSetsLifeCeilingAndPractice) {
 
 TEST_F(KeyPlayerTest, SameSeedAndInputReplayTheSameRandomDraws) {
     gmPlayState.stageNo = 0;
-    player.startRecording(42);
+    player.startRecording(42, play::stageStartRecord());
     std::vector<std::uint32_t> drawn;
     for (int i = 0; i < 50; ++i) {
-        player.recordLiveFrame(i % 9 < 3 ? 0x80 : 0);
+        gmPlayState.playInput = player.recordLiveFrame(i % 9 < 3 ? 0x80 : 0, gmPlayState.playInput);
         drawn.push_back(app::randNext());
     }
-    ASSERT_TRUE(player.saveRecording("r.bin"));
+    ASSERT_TRUE(player.saveRecording("r.bin", stageScore()));
     app::randSeed(7);
     gmPlayState.playMode = play::kPlayStageReplay;
     ASSERT_TRUE(player.loadRecording("r.bin"));
+    play::applyStageRecord(player.record());  // as GAME MAIN does: the record's seed seeds the generator
     for (int i = 0; i < 50; ++i) {
         player.nextRecordedFrame();
         ASSERT_EQ(app::randNext(), drawn[static_cast<std::size_t>(i)]) << "frame " << i;
@@ -194,7 +199,7 @@ TEST_F(KeyPlayerTest, SameSeedAndInputReplayTheSameRandomDraws) {
 TEST_F(KeyPlayerTest, EntryWordsPlayIgnoresHoldTheStateHashAndFrame) {
     static std::uint32_t hashValue = 0;
     input::setStateHashFunction([] { return hashValue; });
-    player.startRecording(3);
+    player.startRecording(3, play::stageStartRecord());
     hashValue = 0x1111;
     recordHeld(player, repeated(0x10, 3));  // the press and a run
     hashValue = 0x2222;
@@ -214,7 +219,7 @@ TEST_F(KeyPlayerTest, EntryWordsPlayIgnoresHoldTheStateHashAndFrame) {
 TEST_F(KeyPlayerTest, PlaybackFindsTheFirstFrameThatLeftTheRecording) {
     static std::uint32_t hashValue = 0;
     input::setStateHashFunction([] { return hashValue; });
-    player.startRecording(3);
+    player.startRecording(3, play::stageStartRecord());
     const std::uint32_t checks[] = {0x1111, 0x2222, 0, 0x4444};
     for (std::size_t i = 0; i < 4; ++i) {
         hashValue = checks[i];
@@ -288,7 +293,7 @@ TEST_F(KeyPlayerTest, LoadTakesOnlyWholeEntriesTheRecordCounts) {
 }
 
 TEST_F(KeyPlayerTest, UnreadableRecordingsAreRefused) {
-    player.startRecording(9);
+    player.startRecording(9, play::stageStartRecord());
     recordHeld(player, {1, 2, 3});
     const auto entriesBefore = player.entries();
     std::vector<std::uint8_t> shortContent(123, 1);
@@ -305,7 +310,7 @@ TEST_F(KeyPlayerTest, UnreadableRecordingsAreRefused) {
 }
 
 TEST_F(KeyPlayerTest, DemoRecordingsLoadFromMemoryImages) {
-    player.startRecording(77);
+    player.startRecording(77, play::stageStartRecord());
     recordHeld(player, {0x80, 0x80, 0, 0x100});
     std::vector<std::uint8_t> image;
     ASSERT_EQ(persist::encodeSaveImage(player.recordingBytes(), image), persist::CodecResult::ok);

@@ -14,10 +14,10 @@
 #include "kit/window.hpp"
 #include "play/cockpit.hpp"
 #include "play/play_fixture.hpp"
-#include "play/play_state.hpp"
 #include "render/archive.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
+#include "world/play_state.hpp"
 
 namespace {
 

@@ -8,19 +8,19 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "app/random.hpp"
+#include "core/random.hpp"
 #include "input/game_input.hpp"
 #include "input/key_player.hpp"
 #include "kit/files.hpp"
-#include "play/kind_work.hpp"
+#include "play/event_sequencer.hpp"
 #include "play/play_fixture.hpp"
 #include "play/state_hash.hpp"
 #include "render/act.hpp"
 #include "render/archive.hpp"
 #include "render/draw_list.hpp"
-#include "stage/event_sequencer.hpp"
 #include "support/test_support.hpp"
 #include "task/task.hpp"
+#include "world/kind_work.hpp"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "app/scene_table.hpp"
 #include "input/game_input.hpp"
 #include "input/key_player.hpp"
 #include "kit/files.hpp"
@@ -12,7 +13,6 @@
 #include "persist/stage_record.hpp"
 #include "play/game_main.hpp"
 #include "play/play_fixture.hpp"
-#include "play/play_state.hpp"
 #include "render/archive.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_fixtures.hpp"
@@ -21,6 +21,7 @@
 #include "stage/fade.hpp"
 #include "stage/scroll.hpp"
 #include "support/test_support.hpp"
+#include "world/play_state.hpp"
 
 namespace {
 

@@ -4,21 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "input/game_input.hpp"
 #include "input/key_player.hpp"
 #include "kit/files.hpp"
 #include "persist/save_file.hpp"
 #include "persist/stage_record.hpp"
-#include "play/kind_work.hpp"
+#include "play/event_sequencer.hpp"
 #include "play/play_fixture.hpp"
 #include "play/player.hpp"
+#include "play/recorded_state.hpp"
 #include "play/state_hash.hpp"
 #include "render/archive.hpp"
 #include "render/draw_list.hpp"
-#include "stage/event_sequencer.hpp"
 #include "stage/fade.hpp"
 #include "support/test_support.hpp"
+#include "world/kind_work.hpp"
 
 namespace {
 
@@ -189,7 +190,7 @@ TEST_F(GameMainTest, MakePlayerInputRecordsLiveButtonsWithTheStateHash) {
     PlayTree tree;
     input::setStateHashFunction(play::playStateHash);
     play::gmPlayState.playMode = play::kPlayPractice;
-    input::keyPlayer.startRecording(1234);
+    input::keyPlayer.startRecording(1234, play::stageStartRecord());
     stage::registerStriker(nullptr);
     input::padInput.btnHeld = input::kBtnShot;
     const std::uint32_t hash = play::playStateHash();  // the state as the recorder sees it: calm timer run out
@@ -288,10 +289,10 @@ TEST_F(GameMainTest, ALaterStagesSeedDependsOnTheBytesOfThePreviousLastPlay) {
         play::gmPlayState.playMode = play::kPlayNormal;
         play::gmPlayState.stageSeeds = {11, 22, 33, 44, 55};
         input::sysKeyPlayer previous;
-        previous.startRecording(5);
+        previous.startRecording(5, play::stageStartRecord());
         play::gmPlayState.playInput = {previousInput, 0, 0, 0, 0, 0};
-        previous.recordFrame();
-        EXPECT_TRUE(previous.saveRecording(persist::lastPlayPath(0)));
+        previous.recordFrame(play::gmPlayState.playInput);
+        EXPECT_TRUE(previous.saveRecording(persist::lastPlayPath(0), 0));
         play::gmPlayState.stageNo = 1;
         play::playRoot.reset(new task::sysTask);
         task::createTask(play::playRoot.get(), 0, 0, play::gameMainFrame, nullptr, "GAME MAIN", 0, play::buildStage,

@@ -10,13 +10,13 @@
 #include <sstream>
 #include <string>
 
+#include "app/scene_table.hpp"
 #include "input/game_input.hpp"
 #include "input/key_player.hpp"
 #include "kit/window.hpp"
 #include "persist/save_file.hpp"
 #include "persist/stage_record.hpp"
 #include "play/game_main.hpp"
-#include "play/play_state.hpp"
 #include "play/state_hash.hpp"
 #include "render/archive.hpp"
 #include "render/draw_list.hpp"
@@ -24,6 +24,7 @@
 #include "scene/scene.hpp"
 #include "stage/fade.hpp"
 #include "support/test_support.hpp"
+#include "world/play_state.hpp"
 
 namespace {
 
@@ -141,8 +142,8 @@ TEST_F(GoldenClear, ARecordingWithOneChangedButtonLeavesItsChecks) {
     ASSERT_TRUE(reader.takeRecording(record));
     // Flip "up" and "down" in a few entries a third of the way in (the entries follow the record in the file).
     for (std::size_t entry = reader.entries().size() / 3, n = 0; n < 5; ++entry, ++n) {
-        const std::size_t at = sizeof(persist::stageRecord) + entry * sizeof(persist::KeyEntry) +
-                               offsetof(persist::KeyEntry, input);
+        const std::size_t at =
+            sizeof(persist::stageRecord) + entry * sizeof(persist::KeyEntry) + offsetof(persist::KeyEntry, input);
         ASSERT_LT(at + 4, record.size());
         record[at] ^= static_cast<std::uint8_t>(input::kBtnUp | input::kBtnDown);
     }

@@ -7,11 +7,11 @@
 #include "play/attack.hpp"
 #include "play/cockpit.hpp"
 #include "play/item.hpp"
-#include "play/kind_work.hpp"
 #include "play/play_fixture.hpp"
 #include "play/player.hpp"
 #include "stage/hit_check.hpp"
 #include "stage/scroll.hpp"
+#include "world/kind_work.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Object records: the common step, the common draw with its modifiers and depth order, the camera, the pause
 // groups, and the geometry tests against the screen.
-#include "play/obj_work.hpp"
+#include "world/obj_work.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/scene_table.hpp"
 #include "play/game_main.hpp"
-#include "play/obj_work.hpp"
-#include "play/play_state.hpp"
+#include "play/world_reset.hpp"
 #include "render/act.hpp"
 #include "render/archive_writer.hpp"
 #include "scene/scene.hpp"
@@ -18,6 +18,8 @@
 #include "stage/scroll.hpp"
 #include "stage/stage_commands.hpp"
 #include "task/task.hpp"
+#include "world/obj_work.hpp"
+#include "world/play_state.hpp"
 
 namespace play_fixture {
 
@@ -184,12 +186,9 @@ class PlayTree {
 public:
     PlayTree() {
         root.reset(new task::sysTask);
+        play::resetWorld();
         main = task::createTask(root.get(), 0, 0, nullptr, nullptr, "GAME MAIN", 0);
         play::setGameMainTask(main);
-        play::gmPlayState = play::PlayState{};
-        stage::scroll = {};
-        stage::clearHitLists();
-        task::pauseMask = 0;
     }
     ~PlayTree() {
         play::setGameMainTask(nullptr);

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "render/archive_writer.hpp"
 #include "render/media_fixtures.hpp"
 #include "support/test_support.hpp"

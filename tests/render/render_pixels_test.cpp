@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/app_state.hpp"
+#include "core/app_state.hpp"
 #include "kit/draw.hpp"
 #include "kit/text.hpp"
 #include "kit/window.hpp"

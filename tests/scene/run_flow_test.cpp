@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "enemy/enemy_work.hpp"
 #include "input/game_input.hpp"
 #include "input/key_player.hpp"
 #include "kit/files.hpp"
 #include "persist/save_file.hpp"
 #include "persist/stage_record.hpp"
 #include "play/game_main.hpp"
-#include "play/obj_work.hpp"
 #include "play/pause.hpp"
-#include "play/play_state.hpp"
 #include "render/archive.hpp"
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
 #include "screens/menu_screen.hpp"
 #include "support/scene_fixture.hpp"
+#include "world/enemy_work.hpp"
+#include "world/obj_work.hpp"
+#include "world/play_state.hpp"
 
 namespace {
 

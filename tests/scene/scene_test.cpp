@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.hpp"
+#include "app/scene_table.hpp"
+#include "core/app_state.hpp"
 #include "kit/files.hpp"
 #include "kit/window.hpp"
 #include "persist/stage_record.hpp"
-#include "play/play_state.hpp"
 #include "render/media_sets.hpp"
 #include "support/scene_fixture.hpp"
+#include "world/play_state.hpp"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.hpp"
+#include "app/scene_table.hpp"
+#include "core/app_state.hpp"
 #include "input/game_input.hpp"
 #include "kit/files.hpp"
 #include "kit/window.hpp"
 #include "persist/stage_record.hpp"
 #include "play/game_main.hpp"
-#include "play/play_state.hpp"
 #include "render/archive.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
@@ -23,6 +23,7 @@
 #include "screens/screen_common.hpp"
 #include "stage/fade.hpp"
 #include "support/scene_fixture.hpp"
+#include "world/play_state.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "enemy/enemy_create.hpp"
-#include "play/kind_work.hpp"
 #include "play/play_fixture.hpp"
+#include "world/kind_work.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "play/play_fixture.hpp"
 #include "render/archive.hpp"
 #include "support/test_support.hpp"

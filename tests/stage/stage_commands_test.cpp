@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "enemy/enemy_create.hpp"
+#include "play/event_sequencer.hpp"
 #include "play/play_fixture.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
-#include "stage/event_sequencer.hpp"
 #include "support/test_support.hpp"
 
 namespace {

@@ -12,11 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_state.hpp"
+#include "app/scene_table.hpp"
+#include "core/app_state.hpp"
 #include "input/game_input.hpp"
 #include "kit/window.hpp"
 #include "play/game_main.hpp"
-#include "play/play_state.hpp"
+#include "play/world_reset.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
@@ -24,6 +25,7 @@
 #include "stage/fade.hpp"
 #include "support/test_support.hpp"
 #include "task/task.hpp"
+#include "world/play_state.hpp"
 
 namespace testing_support {
 
@@ -137,14 +139,11 @@ protected:
 
 private:
     static void resetRunGlobals() {
-        play::gmPlayState = {};
-        play::runState = {};
+        play::resetWorld();
         app::sysAppState = {};
         input::padInput = {};
         input::padRepeat = 0;
-        task::pauseMask = 0;
         screens::cameFromLogo = false;
-        stage::screenFade = {};
         render::seEnabled = true;
         render::discardDrawList();
     }

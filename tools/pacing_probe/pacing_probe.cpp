@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app_state.hpp"
 #include "app/frame_loop.hpp"
+#include "core/app_state.hpp"
 #include "kit/window.hpp"
 
 int main(int argc, char** argv) {

@@ -12,6 +12,8 @@
 //
 // The tool runs in a scratch folder of its own (save/ is written there) and never touches the player's files.
 // Exit codes: 0 cleared (and, on replay, followed every check), 1 not, 2 wrong usage.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,17 +24,14 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#include "app/random.hpp"
+#include "app/scene_table.hpp"
+#include "core/random.hpp"
 #include "input/game_input.hpp"
 #include "input/key_player.hpp"
 #include "kit/files.hpp"
 #include "kit/window.hpp"
 #include "persist/stage_record.hpp"
 #include "play/game_main.hpp"
-#include "play/obj_work.hpp"
-#include "play/play_state.hpp"
 #include "render/archive.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
@@ -41,13 +40,15 @@
 #include "stage/hit_check.hpp"
 #include "stage/scroll.hpp"
 #include "task/task.hpp"
+#include "world/obj_work.hpp"
+#include "world/play_state.hpp"
 
 namespace {
 
 constexpr int kExitNotCleared = 1;
 constexpr int kExitUsage = 2;
-constexpr int kFrameLimit = 60 * 60 * 10;  // ten minutes: a stage that runs longer has gone wrong
-constexpr float kSpeed = 4.0f;             // the heroine's speed in pixels a frame
+constexpr int kFrameLimit = 60 * 60 * 10;    // ten minutes: a stage that runs longer has gone wrong
+constexpr float kSpeed = 4.0f;               // the heroine's speed in pixels a frame
 constexpr std::uint64_t kDemoFrames = 2400;  // a demo shows 30 s at most; it keeps 40 s of the play
 
 // ---------------------------------------------------------------------------------------------------------
@@ -56,8 +57,8 @@ constexpr std::uint64_t kDemoFrames = 2400;  // a demo shows 30 s at most; it ke
 struct RunResult {
     bool cleared = false;
     bool dead = false;
-    int frames = 0;       // frames of play (GAME MAIN frames)
-    int hitFrame = -1;    // the frame of the first hit beyond those allowed, or -1
+    int frames = 0;     // frames of play (GAME MAIN frames)
+    int hitFrame = -1;  // the frame of the first hit beyond those allowed, or -1
     std::int64_t divergedAt = -1;
 };
 
@@ -165,8 +166,8 @@ public:
             break;
         }
 
-        static constexpr int kDirs[9][2] = {{0, 0},  {1, 0},  {-1, 0}, {0, 1},  {0, -1},
-                                            {1, 1},  {1, -1}, {-1, 1}, {-1, -1}};
+        static constexpr int kDirs[9][2] = {{0, 0}, {1, 0},  {-1, 0}, {0, 1},  {0, -1},
+                                            {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
         float bestCost = 1e30f;
         int bestDir = 0;
         for (int d = 0; d < 9; ++d) {
@@ -276,8 +277,8 @@ private:
     std::uint32_t rng_;
     float danger_ = 0;
     float homeX_ = 150, extraMargin_ = 0, noise_ = 0.5f;
-    int castFrames_ = 0;   // frames left of holding the option button for a cast
-    int turnSlotIn_ = 0;   // frames until the magic slot is turned, 0 when no turn is due
+    int castFrames_ = 0;  // frames left of holding the option button for a cast
+    int turnSlotIn_ = 0;  // frames until the magic slot is turned, 0 when no turn is due
     std::vector<Threat> threats_;
     std::map<const void*, std::pair<float, float>> previous_;
 };
@@ -377,7 +378,7 @@ bool writeDemoText(const std::string& path, const input::sysKeyPlayer& player, s
 }
 
 int playStage(const std::string& archive, std::int32_t stage, std::uint32_t seed, const std::string& outRec,
-         const std::string& outDemo) {
+              const std::string& outDemo) {
     std::vector<std::uint32_t> prefix, inputs;
     int allowedHits = 0;
     int triesHere = 0;
@@ -386,8 +387,7 @@ int playStage(const std::string& archive, std::int32_t stage, std::uint32_t seed
     for (int run = 0; run < 400; ++run) {
         const RunResult r = playOnce(stage, seed, prefix, Bot(botSeed, triesHere), allowedHits, inputs);
         if (r.cleared) {
-            std::fprintf(stderr, "cleared in %d frames after %d runs, %d hits taken\n", r.frames, run + 1,
-                         allowedHits);
+            std::fprintf(stderr, "cleared in %d frames after %d runs, %d hits taken\n", r.frames, run + 1, allowedHits);
             // The practice stage wrote its last play as it ended: that is the recording.
             input::sysKeyPlayer rec;
             if (!rec.loadRecording(persist::lastPlayPath(stage))) {
@@ -516,8 +516,8 @@ int main(int argc, char** argv) {
             a = std::filesystem::absolute(a).string();
 
     // A scratch folder for save/ and the log.
-    const std::filesystem::path scratch = std::filesystem::temp_directory_path() /
-                                          ("velnor-playbot-" + std::to_string(static_cast<long>(::getpid())));
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("velnor-playbot-" + std::to_string(static_cast<long>(::getpid())));
     std::filesystem::create_directories(scratch / "save" / "temp");
     std::filesystem::current_path(scratch);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -532,7 +532,7 @@ int main(int argc, char** argv) {
     int code = kExitUsage;
     if (command == "play" && (args.size() == 2 || args.size() == 3)) {
         code = playStage(archive, static_cast<std::int32_t>(stage), static_cast<std::uint32_t>(std::stoul(args[0])),
-                    args[1], args.size() == 3 ? args[2] : std::string());
+                         args[1], args.size() == 3 ? args[2] : std::string());
     } else if (command == "replay" && (args.size() == 1 || args.size() >= 3)) {
         std::vector<int> frames;
         bool autoShots = false;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "input/key_player.hpp"
 #include "kit/files.hpp"
 #include "persist/save_codec.hpp"

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <type_traits>
 
-#include "../../src/enemy/enemy_params.hpp"
+#include "../../src/world/enemy_params.hpp"
 #include "datakit/text.hpp"
 
 namespace stagec {

@@ -9,9 +9,9 @@
 #include <new>
 #include <type_traits>
 
-#include "enemy/enemy_params.hpp"
-#include "play/obj_work.hpp"
 #include "task/task.hpp"
+#include "world/enemy_params.hpp"
+#include "world/obj_work.hpp"
 
 namespace enemy {
 

@@ -1,6 +1,6 @@
 // Reading and writing save/settings.txt. Lines are split on line feeds only: a carriage return stays part of
 // its line, which the number and switch rules below ignore and preserved lines keep.
-#include "app/settings.hpp"
+#include "core/settings.hpp"
 
 #include <cctype>
 #include <climits>

@@ -1,15 +1,18 @@
 // The scenes that only move the run along: boot, the demo set-up, a new game, the passes before a stage,
 // the step to the next stage and the end of the program.
-#include "app/app_state.hpp"
-#include "app/log.hpp"
+#include "app/flow_scenes.hpp"
+
+#include "core/app_state.hpp"
+#include "core/log.hpp"
 #include "kit/files.hpp"
-#include "play/play_state.hpp"
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
-#include "scene/scene_handlers.hpp"
 #include "screens/screen_common.hpp"
+#include "world/play_state.hpp"
 
-namespace scene {
+namespace app {
+
+using namespace scene;
 
 namespace {
 // The folders under which settings, records and bundles live, parents first.
@@ -82,4 +85,4 @@ void nextStageEnter() {
     }
 }
 
-}  // namespace scene
+}  // namespace app

@@ -14,7 +14,7 @@ public:
     // Which input record update() reads.
     enum Source : std::uint8_t {
         kLiveInput = 0,  // padInput
-        kPlayInput = 1,  // gmPlayState.playInput
+        kPlayInput = 1,  // play's input of the frame
     };
 
     sysRepTrg() = default;
@@ -22,8 +22,8 @@ public:
         : buttonMask(mask), counter(interval), firstDelay(firstDelay), repeatInterval(interval), inputIndex(source) {}
     virtual ~sysRepTrg() = default;
 
-    // One frame from the record chosen by inputIndex.
-    void update();
+    // One frame from the record chosen by inputIndex: the live pad, or playInput (play's input of the frame).
+    void update(const InputWords& playInput);
     // One frame from held and newly pressed game bits.
     void step(std::uint32_t held, std::uint32_t pressed);
 

@@ -9,15 +9,15 @@
 namespace app {
 
 struct SettingsRecord {
-    std::int32_t scrnWidth = 640;   // full-screen back buffer
+    std::int32_t scrnWidth = 640;  // full-screen back buffer
     std::int32_t scrnHeight = 480;
     bool windowMode = true;
-    std::int32_t seVolume = 160;    // 0..255
+    std::int32_t seVolume = 160;  // 0..255
     std::int32_t bgmVolume = 200;
     std::int32_t voVolume = 200;
-    bool titleBgm = true;           // music and voice on the title, sound effects in the attract demo
+    bool titleBgm = true;  // music and voice on the title, sound effects in the attract demo
     bool tutorial = true;
-    bool inputPov = false;          // the pad's hat switch also gives directions
+    bool inputPov = false;                  // the pad's hat switch also gives directions
     std::uint8_t backColor[3] = {0, 0, 0};  // letterbox margins, R G B
 };
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/settings.hpp"
+#include "core/settings.hpp"
 
 namespace app {
 
@@ -42,9 +42,13 @@ struct MarginRect {
 // The rectangles of the back buffer outside the picture (none when the picture fills it). Returns the count.
 int letterboxMargins(const BackBuffer& buffer, MarginRect out[4]);
 
+// Tells the player what went wrong after a fatal error (stderr, a message box); set by the entry point.
+using FatalReporter = void (*)(const char* text);
+void setFatalReporter(FatalReporter reporter);
+
 // The reaction to a resource a scene cannot load: logs the text and keeps it for fatalErrorText, then destroys
 // the window so the frame loop ends after this frame and the program exits with a failure code. With no window,
-// reports the text through the frame hooks' reportFatal and ends the process at once with exit code -1.
+// reports the text through the fatal reporter and ends the process at once with exit code -1.
 void fatalError(const char* text);
 
 // The text of the fatal error that ends this run; empty while none happened.

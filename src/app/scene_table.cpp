@@ -1,6 +1,10 @@
 // The 26 scenes of the game with their handlers and successors by slot.
-#include "scene/scene.hpp"
-#include "scene/scene_handlers.hpp"
+#include "app/scene_table.hpp"
+
+#include "app/flow_scenes.hpp"
+#include "editor/bg_edit.hpp"
+#include "play/game_main.hpp"
+#include "screens/screen_scenes.hpp"
 
 namespace scene {
 
@@ -10,15 +14,15 @@ constexpr std::int32_t N = -1;  // an empty successor slot
 
 const std::array<SceneRow, kSceneCount> sceneTable = {{
     {.name = "BOOT",
-     .enter = bootEnter,
+     .enter = app::bootEnter,
      .successors = {LOGO, BG_EDIT, PRACTICE, ENDING, RESULT_DISP, GAME_OVER, SOUND_TEST, PLAYER_SELECT}},
     {.name = "LOGO",
      .enter = screens::logoEnter,
      .update = screens::logoUpdate,
      .leave = screens::logoLeave,
      .successors = {MENU, MENU, N, N, N, N, N, N}},
-    {.name = "TITLE DEMO", .enter = titleDemoEnter, .successors = {MENU, N, N, N, N, N, N, N}},
-    {.name = "PLAY DEMO", .enter = playDemoEnter, .successors = {STAGE_1ST_INIT, N, N, N, N, N, N, N}},
+    {.name = "TITLE DEMO", .enter = app::titleDemoEnter, .successors = {MENU, N, N, N, N, N, N, N}},
+    {.name = "PLAY DEMO", .enter = app::playDemoEnter, .successors = {STAGE_1ST_INIT, N, N, N, N, N, N, N}},
     {.name = "MENU",
      .enter = screens::menuEnter,
      .update = screens::menuUpdate,
@@ -29,13 +33,13 @@ const std::array<SceneRow, kSceneCount> sceneTable = {{
      .update = screens::configUpdate,
      .leave = screens::configLeave,
      .successors = {MENU, N, N, N, N, N, N, N}},
-    {.name = "TUTORIAL", .enter = tutorialEnter, .successors = {MENU, N, N, N, N, N, N, N}},
+    {.name = "TUTORIAL", .enter = app::tutorialEnter, .successors = {MENU, N, N, N, N, N, N, N}},
     {.name = "REPLAY MENU",
      .enter = screens::replayMenuEnter,
      .update = screens::replayMenuUpdate,
      .leave = screens::replayMenuLeave,
      .successors = {MENU, STAGE_1ST_INIT, N, N, N, N, N, N}},
-    {.name = "GAME INIT", .enter = gameInitEnter, .successors = {PLAYER_SELECT, N, N, N, N, N, N, N}},
+    {.name = "GAME INIT", .enter = app::gameInitEnter, .successors = {PLAYER_SELECT, N, N, N, N, N, N, N}},
     {.name = "PLAYER SELECT",
      .enter = screens::playerSelectEnter,
      .update = screens::playerSelectUpdate,
@@ -66,11 +70,11 @@ const std::array<SceneRow, kSceneCount> sceneTable = {{
      .update = screens::nameEntryUpdate,
      .leave = screens::nameEntryLeave,
      .successors = {RESULT_DISP, REPLAY_SAVE, N, N, N, N, N, N}},
-    {.name = "TERMINATE", .enter = terminateEnter, .successors = {BOOT, N, N, N, N, N, N, N}},
-    {.name = "STAGE INIT", .enter = stageInitEnter, .successors = {STAGE_START, N, N, N, N, N, N, N}},
-    {.name = "STAGE 1ST INIT", .enter = stageInitEnter, .successors = {STAGE_INIT, N, N, N, N, N, N, N}},
+    {.name = "TERMINATE", .enter = app::terminateEnter, .successors = {BOOT, N, N, N, N, N, N, N}},
+    {.name = "STAGE INIT", .enter = app::stageInitEnter, .successors = {STAGE_START, N, N, N, N, N, N, N}},
+    {.name = "STAGE 1ST INIT", .enter = app::stageInitEnter, .successors = {STAGE_INIT, N, N, N, N, N, N, N}},
     {.name = "NEXT STAGE",
-     .enter = nextStageEnter,
+     .enter = app::nextStageEnter,
      .successors = {STAGE_1ST_INIT, ENDING, REPLAY_MENU, REPLAY_SAVE, N, N, N, N}},
     {.name = "PRACTICE",
      .enter = screens::practiceEnter,

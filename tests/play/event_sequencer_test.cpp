@@ -1,10 +1,10 @@
 // The stage script: wait, jump and halt timing, enemy events with their parameter bytes, the play-mode
 // conditions, and malformed records that must stop the script instead of looping or reading past it.
-#include "stage/event_sequencer.hpp"
+#include "play/event_sequencer.hpp"
 
 #include <gtest/gtest.h>
 
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "enemy/enemy_create.hpp"
 #include "play/play_fixture.hpp"
 #include "render/draw_list.hpp"

@@ -1,20 +1,8 @@
-// The handlers named by the scene table, grouped by the subsystem that defines them.
+// The handlers of the front-end scenes, named by the scene table; those not built yet hand straight on to a
+// successor or do nothing.
 #pragma once
 
-namespace scene {
-// Run flow between scenes (scene/flow_scenes.cpp).
-void bootEnter();
-void titleDemoEnter();
-void playDemoEnter();
-void tutorialEnter();
-void gameInitEnter();
-void terminateEnter();
-void stageInitEnter();  // also STAGE 1ST INIT
-void nextStageEnter();
-}  // namespace scene
-
 namespace screens {
-// The front-end scenes (screens/); those not built yet hand straight on to a successor or do nothing.
 void logoEnter();
 void logoUpdate();
 void logoLeave();
@@ -60,16 +48,3 @@ void creditLeave();
 void soundTestEnter();
 void soundTestUpdate();
 }  // namespace screens
-
-namespace play {
-// The GAME MAIN scene (play/game_main.cpp).
-void gameMainEnter();
-void gameMainUpdate();
-void gameMainLeave();
-}  // namespace play
-
-namespace editor {
-// The stage layer editor (editor/bg_edit.cpp).
-void bgEditEnter();
-void bgEditUpdate();
-}  // namespace editor

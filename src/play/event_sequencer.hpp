@@ -8,21 +8,11 @@
 #include <vector>
 
 #include "task/task.hpp"
+#include "world/event_script_state.hpp"
 
 namespace stage {
 
 inline constexpr std::int32_t kScriptEntryFirst = 54;
-
-class gmEventSequencer {
-public:
-    virtual ~gmEventSequencer() = default;
-    std::vector<std::uint8_t> script;
-    std::uint32_t scriptPos = 0;        // byte offset of the next record
-    std::uint32_t scriptFrame = 0;      // counted frames
-    std::uint32_t scriptWaitUntil = 0;  // compared unsigned
-    std::uint8_t scriptHalted = 0;      // cleared by enemy behaviours to let the script go on
-};
-extern gmEventSequencer eventSequencer;
 
 // Takes a script and resets the state.
 void setEventScript(std::vector<std::uint8_t> bytes);

@@ -1,4 +1,4 @@
-#include "app/log.hpp"
+#include "core/log.hpp"
 
 #include <cstdarg>
 #include <cstdio>
@@ -26,8 +26,8 @@ void appLog(const char* format, ...) {
     if (!file) return;
     const kit::LocalTime now = kit::localTime();
     char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "(%s build):%04d/%02d/%02d(%02d:%02d:%02d):", buildTime(), now.year,
-                  now.month, now.day, now.hour, now.minute, now.second);
+    std::snprintf(prefix, sizeof prefix, "(%s build):%04d/%02d/%02d(%02d:%02d:%02d):", buildTime(), now.year, now.month,
+                  now.day, now.hour, now.minute, now.second);
     char message[kLogMessageMax + 1];
     va_list args;
     va_start(args, format);

@@ -1,8 +1,7 @@
 // The repeat trigger's frame step.
-#include "input/rep_trg.hpp"
+#include "input/repeat_trigger.hpp"
 
 #include "input/game_input.hpp"
-#include "play/play_state.hpp"
 
 namespace input {
 
@@ -25,10 +24,9 @@ void sysRepTrg::step(std::uint32_t held, std::uint32_t pressed) {
     }
 }
 
-void sysRepTrg::update() {
+void sysRepTrg::update(const InputWords& playInput) {
     if (inputIndex == kPlayInput) {
-        const auto& words = play::gmPlayState.playInput;
-        step(words[0], words[1]);
+        step(playInput[0], playInput[1]);
     } else {
         step(padInput.btnHeld, padInput.btnPressed);
     }

@@ -1,13 +1,13 @@
 // Object records: creation, the common step and draw, vanishing, and the geometry tests against the screen.
-#include "play/obj_work.hpp"
+#include "world/obj_work.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
-#include "app/app_state.hpp"
+#include "core/app_state.hpp"
 #include "render/draw_list.hpp"
-#include "stage/scroll.hpp"
+#include "world/scroll_state.hpp"
 
 namespace play {
 

@@ -1,4 +1,4 @@
-#include "play/play_state.hpp"
+#include "world/play_state.hpp"
 
 namespace play {
 

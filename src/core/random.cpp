@@ -1,4 +1,4 @@
-#include "app/random.hpp"
+#include "core/random.hpp"
 
 #include <cmath>
 

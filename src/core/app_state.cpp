@@ -1,10 +1,9 @@
-#include "app/app_state.hpp"
+#include "core/app_state.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/frame_loop.hpp"
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "kit/window.hpp"
 
 namespace app {
@@ -42,6 +41,7 @@ std::string& fatalStore() {
     static std::string text;
     return text;
 }
+FatalReporter fatalReporter = nullptr;
 }  // namespace
 
 void fatalError(const char* text) {
@@ -51,10 +51,12 @@ void fatalError(const char* text) {
         kit::destroyWindow();
         return;
     }
-    if (auto report = frameHooks().reportFatal) report(text);
+    if (fatalReporter) fatalReporter(text);
     std::_Exit(-1);
 }
 
 const std::string& fatalErrorText() { return fatalStore(); }
+
+void setFatalReporter(FatalReporter reporter) { fatalReporter = reporter; }
 
 }  // namespace app

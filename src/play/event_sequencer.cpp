@@ -1,14 +1,11 @@
 // The stage script interpreter.
-#include "stage/event_sequencer.hpp"
+#include "play/event_sequencer.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "enemy/enemy_create.hpp"
-#include "play/game_main.hpp"
-#include "play/obj_work.hpp"
-#include "play/play_state.hpp"
 #include "render/archive.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
@@ -16,10 +13,11 @@
 #include "stage/hit_check.hpp"
 #include "stage/scroll.hpp"
 #include "stage/stage_commands.hpp"
+#include "world/game_main_task.hpp"
+#include "world/obj_work.hpp"
+#include "world/play_state.hpp"
 
 namespace stage {
-
-gmEventSequencer eventSequencer;
 
 namespace {
 

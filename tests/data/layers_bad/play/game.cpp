@@ -1,0 +1,2 @@
+#include "kit/window.hpp"
+#include "render/draw.hpp"
