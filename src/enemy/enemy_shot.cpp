@@ -18,87 +18,160 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 6.28318530717959f;
 
-// act, movement, value, speed min, speed, scroll fixed, z, sound
+// The shot kind table, one row per kind in kind order.
 constexpr ShotKindRow kShotRows[] = {
-    {352, 0, 1, 0.0f, 0.0f, 1, 0.21f, -1},      // 0
-    {325, 1, 100, 0.0f, 4.0f, 0, 0.32f, -1},    // 1
-    {326, 1, 100, 0.0f, 5.0f, 0, 0.32f, -1},    // 2
-    {327, 1, 60, 0.0f, 5.0f, 0, 0.32f, -1},     // 3
-    {328, 1, 40, 2.5f, 4.2f, 0, 0.37f, -1},     // 4
-    {0, 3, 100, 0.0f, 0.0f, 0, 0.32f, -1},      // 5
-    {1039, 4, 100, 0.0f, 5.0f, 0, 0.37f, -1},   // 6
-    {1040, 4, 100, 0.0f, 5.0f, 0, 0.37f, -1},   // 7
-    {328, 1, 40, 0.0f, 2.7f, 0, 0.32f, -1},     // 8
-    {329, 14, 100, 0.0f, 8.0f, 1, 0.32f, -1},   // 9
-    {327, 1, 60, 0.0f, 3.0f, 0, 0.32f, -1},     // 10
-    {326, 1, 100, 0.0f, 4.0f, 0, 0.32f, -1},    // 11
-    {325, 1, 100, 0.0f, 3.0f, 0, 0.32f, -1},    // 12
-    {328, 1, 40, 2.0f, 4.0f, 0, 0.32f, -1},     // 13
-    {328, 1, 40, 0.0f, 8.0f, 0, 0.32f, -1},     // 14
-    {330, 2, 100, 0.0f, 3.0f, 0, 0.32f, -1},    // 15
-    {331, 5, 100, 0.0f, 3.0f, 0, 0.32f, -1},    // 16
-    {331, 5, 100, 0.0f, 3.5f, 0, 0.32f, -1},    // 17
-    {332, 1, 100, 0.0f, 8.0f, 1, 0.32f, -1},    // 18
-    {333, 1, 100, 0.0f, 8.0f, 1, 0.32f, -1},    // 19
-    {326, 1, 100, 0.0f, 1.8f, 0, 0.32f, -1},    // 20
-    {1060, 6, 100, 0.0f, 0.0f, 0, 0.32f, -1},   // 21
-    {1061, 6, 100, 0.0f, 0.0f, 0, 0.32f, -1},   // 22
-    {327, 1, 60, 2.6f, 4.5f, 0, 0.32f, -1},     // 23
-    {334, 8, 400, 1.0f, 2.7f, 1, 0.32f, -1},    // 24
-    {335, 7, 40, 0.0f, 32.0f, 1, 0.32f, -1},    // 25
-    {336, 7, 40, 0.0f, 32.0f, 1, 0.32f, -1},    // 26
-    {338, 1, 40, 3.0f, 5.0f, 1, 0.32f, -1},     // 27
-    {337, 1, 40, 3.0f, 5.0f, 1, 0.32f, -1},     // 28
-    {328, 1, 40, 3.0f, 5.0f, 1, 0.32f, -1},     // 29
-    {348, 1, 40, 3.0f, 5.0f, 1, 0.32f, -1},     // 30
-    {337, 1, 40, 3.0f, 5.0f, 1, 0.32f, -1},     // 31
-    {340, 8, 400, 0.0f, 4.0f, 1, 0.502f, 29},   // 32
-    {340, 8, 400, 0.0f, 16.0f, 1, 0.502f, 29},  // 33
-    {353, 0, 1, 0.0f, 0.0f, 1, 0.21f, 0},       // 34
-    {345, 1, 100, 2.0f, 4.0f, 1, 0.32f, -1},    // 35
-    {345, 1, 100, 3.0f, 3.0f, 1, 0.32f, -1},    // 36
-    {330, 1, 100, 2.0f, 4.0f, 1, 0.32f, -1},    // 37
-    {330, 1, 100, 2.5f, 5.0f, 1, 0.32f, -1},    // 38
-    {330, 1, 100, 3.0f, 7.0f, 1, 0.32f, -1},    // 39
-    {330, 1, 100, 3.5f, 8.0f, 1, 0.32f, -1},    // 40
-    {328, 1, 40, 0.0f, 5.0f, 0, 0.32f, -1},     // 41
-    {349, 1, 40, 0.0f, 3.0f, 0, 0.32f, -1},     // 42
-    {328, 1, 40, 0.0f, 3.0f, 0, 0.32f, -1},     // 43
-    {328, 1, 40, 0.0f, 4.0f, 0, 0.32f, -1},     // 44
-    {348, 1, 40, 0.0f, 4.0f, 0, 0.32f, -1},     // 45
-    {331, 5, 100, 0.0f, 2.8f, 0, 0.32f, -1},    // 46
-    {328, 1, 40, 0.0f, 5.0f, 0, 0.32f, -1},     // 47
-    {328, 1, 40, 2.0f, 3.7f, 0, 0.32f, -1},     // 48
-    {348, 1, 40, 0.0f, 4.0f, 0, 0.32f, -1},     // 49
-    {330, 2, 100, 0.0f, 3.0f, 0, 0.32f, -1},    // 50
-    {326, 1, 100, 0.0f, 8.0f, 0, 0.32f, -1},    // 51
-    {349, 1, 40, 0.0f, 4.0f, 0, 0.32f, -1},     // 52
-    {328, 1, 40, 0.0f, 3.0f, 0, 0.32f, -1},     // 53
-    {330, 1, 100, 0.0f, 4.0f, 1, 0.47f, -1},    // 54
-    {346, 1, 100, 0.0f, 6.0f, 0, 0.32f, -1},    // 55
-    {330, 1, 100, 0.0f, 2.0f, 0, 0.32f, -1},    // 56
-    {338, 1, 400, 0.0f, 6.0f, 0, -0.6811f, 0},  // 57
-    {330, 9, 100, 0.0f, 4.0f, 0, 0.3179f, -1},  // 58
-    {327, 1, 60, 1.5f, 2.5f, 0, 0.3179f, -1},   // 59
-    {334, 1, 400, 4.5f, 8.0f, 1, 0.32f, -1},    // 60
-    {343, 10, 100, 0.0f, 6.0f, 1, 0.32f, -1},   // 61
-    {340, 8, 400, 0.0f, 4.0f, 1, 0.502f, 29},   // 62
-    {344, 8, 400, 0.0f, 4.0f, 0, 0.502f, 29},   // 63
-    {326, 1, 100, 0.0f, 8.0f, 0, 0.32f, -1},    // 64
-    {326, 1, 100, 1.0f, 3.0f, 1, 0.32f, -1},    // 65
-    {330, 1, 100, 0.0f, 3.0f, 0, 0.32f, -1},    // 66
-    {343, 11, 100, 0.1f, 3.0f, 0, 0.32f, -1},   // 67
-    {343, 11, 100, 0.15f, 3.0f, 0, 0.32f, -1},  // 68
-    {343, 11, 100, 0.3f, 3.0f, 0, 0.32f, -1},   // 69
-    {347, 12, 80, 0.0f, 3.0f, 0, 0.32f, -1},    // 70
-    {340, 8, 400, 0.0f, 4.0f, 1, 0.502f, 29},   // 71
-    {342, 13, 400, 0.0f, 4.0f, 1, 0.32f, -1},   // 72
-    {340, 8, 400, 0.0f, 4.0f, 1, 0.502f, 29},   // 73
-    {328, 1, 40, 0.0f, 4.0f, 0, 0.32f, -1},     // 74
-    {328, 1, 40, 0.0f, 1.5f, 1, 0.32f, -1},     // 75
-    {328, 1, 40, 0.0f, 2.5f, 1, 0.32f, -1},     // 76
+    {.kind = 0, .act = 352, .movement = Movement::sparkle, .value = 1, .speed = 0, .scrollFixed = 1, .z = 0.21f},
+    {.kind = 1, .act = 325, .movement = Movement::straight, .value = 100, .speed = 4},
+    {.kind = 2, .act = 326, .movement = Movement::straight, .value = 100, .speed = 5},
+    {.kind = 3, .act = 327, .movement = Movement::straight, .value = 60, .speed = 5},
+    {.kind = 4, .act = 328, .movement = Movement::straight, .value = 40, .speedMin = 2.5f, .speed = 4.2f, .z = 0.37f},
+    {.kind = 5, .act = 0, .movement = Movement::none, .value = 100, .speed = 0},
+    {.kind = 6, .act = 1039, .movement = Movement::beam, .value = 100, .speed = 5, .z = 0.37f},
+    {.kind = 7, .act = 1040, .movement = Movement::beam, .value = 100, .speed = 5, .z = 0.37f},
+    {.kind = 8, .act = 328, .movement = Movement::straight, .value = 40, .speed = 2.7f},
+    {.kind = 9, .act = 329, .movement = Movement::entering, .value = 100, .speed = 8, .scrollFixed = 1},
+    {.kind = 10, .act = 327, .movement = Movement::straight, .value = 60, .speed = 3},
+    {.kind = 11, .act = 326, .movement = Movement::straight, .value = 100, .speed = 4},
+    {.kind = 12, .act = 325, .movement = Movement::straight, .value = 100, .speed = 3},
+    {.kind = 13, .act = 328, .movement = Movement::straight, .value = 40, .speedMin = 2, .speed = 4},
+    {.kind = 14, .act = 328, .movement = Movement::straight, .value = 40, .speed = 8},
+    {.kind = 15, .act = 330, .movement = Movement::bouncing, .value = 100, .speed = 3},
+    {.kind = 16, .act = 331, .movement = Movement::homing, .value = 100, .speed = 3},
+    {.kind = 17, .act = 331, .movement = Movement::homing, .value = 100, .speed = 3.5f},
+    {.kind = 18, .act = 332, .movement = Movement::straight, .value = 100, .speed = 8, .scrollFixed = 1},
+    {.kind = 19, .act = 333, .movement = Movement::straight, .value = 100, .speed = 8, .scrollFixed = 1},
+    {.kind = 20, .act = 326, .movement = Movement::straight, .value = 100, .speed = 1.8f},
+    {.kind = 21, .act = 1060, .movement = Movement::flash, .value = 100, .speed = 0},
+    {.kind = 22, .act = 1061, .movement = Movement::flash, .value = 100, .speed = 0},
+    {.kind = 23, .act = 327, .movement = Movement::straight, .value = 60, .speedMin = 2.6f, .speed = 4.5f},
+    {.kind = 24, .act = 334, .movement = Movement::heavy, .value = 400, .speedMin = 1, .speed = 2.7f, .scrollFixed = 1},
+    {.kind = 25, .act = 335, .movement = Movement::orbit, .value = 40, .speed = 32, .scrollFixed = 1},
+    {.kind = 26, .act = 336, .movement = Movement::orbit, .value = 40, .speed = 32, .scrollFixed = 1},
+    {.kind = 27, .act = 338, .movement = Movement::straight, .value = 40, .speedMin = 3, .speed = 5, .scrollFixed = 1},
+    {.kind = 28, .act = 337, .movement = Movement::straight, .value = 40, .speedMin = 3, .speed = 5, .scrollFixed = 1},
+    {.kind = 29, .act = 328, .movement = Movement::straight, .value = 40, .speedMin = 3, .speed = 5, .scrollFixed = 1},
+    {.kind = 30, .act = 348, .movement = Movement::straight, .value = 40, .speedMin = 3, .speed = 5, .scrollFixed = 1},
+    {.kind = 31, .act = 337, .movement = Movement::straight, .value = 40, .speedMin = 3, .speed = 5, .scrollFixed = 1},
+    {.kind = 32,
+     .act = 340,
+     .movement = Movement::heavy,
+     .value = 400,
+     .speed = 4,
+     .scrollFixed = 1,
+     .z = 0.502f,
+     .sound = 29},
+    {.kind = 33,
+     .act = 340,
+     .movement = Movement::heavy,
+     .value = 400,
+     .speed = 16,
+     .scrollFixed = 1,
+     .z = 0.502f,
+     .sound = 29},
+    {.kind = 34,
+     .act = 353,
+     .movement = Movement::sparkle,
+     .value = 1,
+     .speed = 0,
+     .scrollFixed = 1,
+     .z = 0.21f,
+     .sound = 0},
+    {.kind = 35, .act = 345, .movement = Movement::straight, .value = 100, .speedMin = 2, .speed = 4, .scrollFixed = 1},
+    {.kind = 36, .act = 345, .movement = Movement::straight, .value = 100, .speedMin = 3, .speed = 3, .scrollFixed = 1},
+    {.kind = 37, .act = 330, .movement = Movement::straight, .value = 100, .speedMin = 2, .speed = 4, .scrollFixed = 1},
+    {.kind = 38,
+     .act = 330,
+     .movement = Movement::straight,
+     .value = 100,
+     .speedMin = 2.5f,
+     .speed = 5,
+     .scrollFixed = 1},
+    {.kind = 39, .act = 330, .movement = Movement::straight, .value = 100, .speedMin = 3, .speed = 7, .scrollFixed = 1},
+    {.kind = 40,
+     .act = 330,
+     .movement = Movement::straight,
+     .value = 100,
+     .speedMin = 3.5f,
+     .speed = 8,
+     .scrollFixed = 1},
+    {.kind = 41, .act = 328, .movement = Movement::straight, .value = 40, .speed = 5},
+    {.kind = 42, .act = 349, .movement = Movement::straight, .value = 40, .speed = 3},
+    {.kind = 43, .act = 328, .movement = Movement::straight, .value = 40, .speed = 3},
+    {.kind = 44, .act = 328, .movement = Movement::straight, .value = 40, .speed = 4},
+    {.kind = 45, .act = 348, .movement = Movement::straight, .value = 40, .speed = 4},
+    {.kind = 46, .act = 331, .movement = Movement::homing, .value = 100, .speed = 2.8f},
+    {.kind = 47, .act = 328, .movement = Movement::straight, .value = 40, .speed = 5},
+    {.kind = 48, .act = 328, .movement = Movement::straight, .value = 40, .speedMin = 2, .speed = 3.7f},
+    {.kind = 49, .act = 348, .movement = Movement::straight, .value = 40, .speed = 4},
+    {.kind = 50, .act = 330, .movement = Movement::bouncing, .value = 100, .speed = 3},
+    {.kind = 51, .act = 326, .movement = Movement::straight, .value = 100, .speed = 8},
+    {.kind = 52, .act = 349, .movement = Movement::straight, .value = 40, .speed = 4},
+    {.kind = 53, .act = 328, .movement = Movement::straight, .value = 40, .speed = 3},
+    {.kind = 54, .act = 330, .movement = Movement::straight, .value = 100, .speed = 4, .scrollFixed = 1, .z = 0.47f},
+    {.kind = 55, .act = 346, .movement = Movement::straight, .value = 100, .speed = 6},
+    {.kind = 56, .act = 330, .movement = Movement::straight, .value = 100, .speed = 2},
+    {.kind = 57, .act = 338, .movement = Movement::straight, .value = 400, .speed = 6, .z = -0.6811f, .sound = 0},
+    {.kind = 58, .act = 330, .movement = Movement::splitter, .value = 100, .speed = 4, .z = 0.3179f},
+    {.kind = 59,
+     .act = 327,
+     .movement = Movement::straight,
+     .value = 60,
+     .speedMin = 1.5f,
+     .speed = 2.5f,
+     .z = 0.3179f},
+    {.kind = 60,
+     .act = 334,
+     .movement = Movement::straight,
+     .value = 400,
+     .speedMin = 4.5f,
+     .speed = 8,
+     .scrollFixed = 1},
+    {.kind = 61, .act = 343, .movement = Movement::swing, .value = 100, .speed = 6, .scrollFixed = 1},
+    {.kind = 62,
+     .act = 340,
+     .movement = Movement::heavy,
+     .value = 400,
+     .speed = 4,
+     .scrollFixed = 1,
+     .z = 0.502f,
+     .sound = 29},
+    {.kind = 63, .act = 344, .movement = Movement::heavy, .value = 400, .speed = 4, .z = 0.502f, .sound = 29},
+    {.kind = 64, .act = 326, .movement = Movement::straight, .value = 100, .speed = 8},
+    {.kind = 65, .act = 326, .movement = Movement::straight, .value = 100, .speedMin = 1, .speed = 3, .scrollFixed = 1},
+    {.kind = 66, .act = 330, .movement = Movement::straight, .value = 100, .speed = 3},
+    {.kind = 67, .act = 343, .movement = Movement::accelerating, .value = 100, .speedMin = 0.1f, .speed = 3},
+    {.kind = 68, .act = 343, .movement = Movement::accelerating, .value = 100, .speedMin = 0.15f, .speed = 3},
+    {.kind = 69, .act = 343, .movement = Movement::accelerating, .value = 100, .speedMin = 0.3f, .speed = 3},
+    {.kind = 70, .act = 347, .movement = Movement::shootable, .value = 80, .speed = 3},
+    {.kind = 71,
+     .act = 340,
+     .movement = Movement::heavy,
+     .value = 400,
+     .speed = 4,
+     .scrollFixed = 1,
+     .z = 0.502f,
+     .sound = 29},
+    {.kind = 72, .act = 342, .movement = Movement::turner, .value = 400, .speed = 4, .scrollFixed = 1},
+    {.kind = 73,
+     .act = 340,
+     .movement = Movement::heavy,
+     .value = 400,
+     .speed = 4,
+     .scrollFixed = 1,
+     .z = 0.502f,
+     .sound = 29},
+    {.kind = 74, .act = 328, .movement = Movement::straight, .value = 40, .speed = 4},
+    {.kind = 75, .act = 328, .movement = Movement::straight, .value = 40, .speed = 1.5f, .scrollFixed = 1},
+    {.kind = 76, .act = 328, .movement = Movement::straight, .value = 40, .speed = 2.5f, .scrollFixed = 1},
 };
 static_assert(std::size(kShotRows) == kShotKindCount);
+
+constexpr bool shotRowsInOrder() {
+    for (std::int32_t i = 0; i < kShotKindCount; ++i)
+        if (kShotRows[i].kind != i) return false;
+    return true;
+}
+static_assert(shotRowsInOrder());
 
 constexpr std::uint32_t kShotPriority = 0x3000;
 
@@ -480,24 +553,42 @@ void enteringUpdate(task::sysTask* task) {
     finish(o, usualStep(task, o, shotOf(o), rule));
 }
 
-constexpr task::TaskFn kMovementStarts[] = {
-    sparkleStart,
-    headingStart<straightUpdate>,
-    bouncingStart,
-    noneStart,
-    beamStart,
-    homingStart,
-    flashStart,
-    orbitStart,
-    headingStart<heavyUpdate>,
-    splitterStart,
-    swingStart,
-    acceleratingStart,
-    headingStart<shootableUpdate>,
-    turnerStart,
-    headingStart<enteringUpdate>,
-};
-static_assert(std::size(kMovementStarts) == 15);
+// The start routine of a movement kind.
+task::TaskFn movementStart(Movement movement) {
+    switch (movement) {
+        case Movement::sparkle:
+            return sparkleStart;
+        case Movement::straight:
+            return headingStart<straightUpdate>;
+        case Movement::bouncing:
+            return bouncingStart;
+        case Movement::none:
+            return noneStart;
+        case Movement::beam:
+            return beamStart;
+        case Movement::homing:
+            return homingStart;
+        case Movement::flash:
+            return flashStart;
+        case Movement::orbit:
+            return orbitStart;
+        case Movement::heavy:
+            return headingStart<heavyUpdate>;
+        case Movement::splitter:
+            return splitterStart;
+        case Movement::swing:
+            return swingStart;
+        case Movement::accelerating:
+            return acceleratingStart;
+        case Movement::shootable:
+            return headingStart<shootableUpdate>;
+        case Movement::turner:
+            return turnerStart;
+        case Movement::entering:
+            return headingStart<enteringUpdate>;
+    }
+    return noneStart;
+}
 
 // ---- volleys ----
 
@@ -632,7 +723,7 @@ play::gmObjTaskWork* gmEneShotCreator::createShot(task::sysTask* owner, std::int
     }
     if (play::gmPlayState.enemyShotCount >= kShotCap) return nullptr;
     task::sysTask* t = play::createObjTask(play::gameMainTask(), kShotPriority, task::kGroupPlay,
-                                           kMovementStarts[r->movement], play::objDraw, "ENEMY SHOT");
+                                           movementStart(r->movement), play::objDraw, "ENEMY SHOT");
     if (!t) return nullptr;
     play::gmPlayState.enemyShotCount = static_cast<std::int16_t>(play::gmPlayState.enemyShotCount + 1);
     play::gmObjTaskWork* o = play::objOf(t);

@@ -11,15 +11,39 @@
 
 namespace enemy {
 
+// How a shot moves: each kind has a start routine, run in the shot's first update, that installs its frame
+// routine.
+enum class Movement : std::uint8_t {
+    sparkle,       // a converted shot: jumps a little, stands, goes after 8 frames
+    straight,      // flies along its heading
+    bouncing,      // straight, bouncing off terrain for its first 300 frames
+    none,          // deleted at once
+    beam,          // runs left at the owner's height while the owner fires beams
+    homing,        // turns toward the player for 180 frames, then flies straight
+    flash,         // a striker for one frame
+    orbit,         // moves out from its owner along the owner's angle; flies straight once let go
+    heavy,         // passes through the player, the option and blockers; only terrain and the shot erase stop it
+    splitter,      // drops pairs of kind-59 shots up and down at random intervals
+    swing,         // flies out at heading + paramA, stops and swings round to heading - paramA
+    accelerating,  // speeds up by paramB a frame to paramA
+    shootable,     // player shots destroy it
+    turner,        // turns toward the player once level with her
+    entering,      // straight, kept while it has not yet come on screen
+};
+
+inline constexpr std::int16_t kNoSound = -1;
+
+// One row of the shot kind table: a row names its own kind and every field that differs from the defaults.
 struct ShotKindRow {
-    std::uint16_t act;
-    std::uint8_t movement;
-    std::uint16_t value;  // worth when converted
-    float speedMin;       // 0: fixed speed; accelerating kinds: acceleration per frame
-    float speed;          // accelerating kinds: top speed
-    std::uint8_t scrollFixed;
-    float z;
-    std::int16_t sound;  // -1 none
+    std::int16_t kind = -1;  // the row's own number, checked against its place
+    std::uint16_t act = 0;   // the act of slot 0
+    Movement movement = Movement::none;
+    std::uint16_t value = 0;       // worth when converted
+    float speedMin = 0;            // 0: fixed speed, else drawn from [speedMin, speed); accelerating: acceleration
+    float speed = 0;               // accelerating: top speed
+    std::uint8_t scrollFixed = 0;  // 1: not carried by the scroll velocity
+    float z = 0.32f;
+    std::int16_t sound = kNoSound;  // sound effect played when the shot is made
 };
 
 inline constexpr std::int32_t kShotKindCount = 77;

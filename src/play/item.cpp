@@ -229,13 +229,14 @@ task::sysTask* createItemZeroPoints(float x, float y) {
 }
 
 void dropItems(gmObjTaskWork* enemy) {
-    if (!enemy || enemy->work.size() < enemy::kEnemyWorkBytes) return;
+    enemy::gmEnemyWork* e = enemy::enemyOf(enemy);
+    if (!e) return;
     PlayState& s = gmPlayState;
-    std::int32_t bonus = enemy->readWork<std::int32_t>(enemy::kBonusValueOffset);
-    enemy->writeWork<std::int32_t>(enemy::kBonusValueOffset, 0);
-    if (enemy->readWork<std::uint16_t>(enemy::kStateOffset) & enemy::kStateWasHeld) bonus += 50;
+    std::int32_t bonus = e->bonusValue;
+    e->bonusValue = 0;
+    if (e->state & enemy::kStateWasHeld) bonus += 50;
     std::int32_t c = (bonus + 9) / 10;
-    const std::int32_t g = enemy->readWork<std::uint8_t>(enemy::kDropBonusOffset);
+    const std::int32_t g = e->dropBonus;
     if (c <= 0 && g == 0) return;
     if (c < 0) c = 0;
 

@@ -63,8 +63,6 @@ std::uint32_t magicKind(const play::gmObjTaskWork* o) { return o->attr & play::k
 std::int32_t damageOf(const play::gmObjTaskWork* o) { return o->readWork<std::int32_t>(0); }
 void setDamage(play::gmObjTaskWork* o, std::int32_t damage) { o->writeWork<std::int32_t>(0, damage); }
 
-std::uint16_t enemyState(const play::gmObjTaskWork* e) { return e->readWork<std::uint16_t>(enemy::kStateOffset); }
-
 play::gmObjTaskWork* player() { return play::gmPlayState.playerWork; }
 
 // The targets sorted out by what tests them, each in registration order; filled once per check, so a striker
@@ -120,12 +118,11 @@ void optionRoutine(play::gmObjTaskWork* option) {
                 w.state = play::kOptionClinging;
             }
             option->link = task::TaskRef(e->task);
-            e->writeWork<std::uint16_t>(enemy::kStateOffset, enemyState(e) | enemy::kStateHeld);
+            if (enemy::gmEnemyWork* record = enemy::enemyOf(e)) record->state |= enemy::kStateHeld;
             return;
         }
         render::playSe(15);
-        e->writeWork<std::int32_t>(enemy::kBonusValueOffset,
-                                   e->readWork<std::int32_t>(enemy::kBonusValueOffset) + kOptionKillBonus);
+        if (enemy::gmEnemyWork* record = enemy::enemyOf(e)) record->bonusValue += kOptionKillBonus;
     }
 }
 
