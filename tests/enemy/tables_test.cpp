@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "../play/play_fixture.hpp"
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "enemy/enemy_create.hpp"
-#include "enemy/enemy_params.hpp"
 #include "enemy/enemy_shot.hpp"
-#include "enemy/enemy_work.hpp"
-#include "stage/event_sequencer.hpp"
+#include "play/event_sequencer.hpp"
+#include "play/play_fixture.hpp"
 #include "stage/stage_commands.hpp"
 #include "support/test_support.hpp"
+#include "world/enemy_params.hpp"
+#include "world/enemy_work.hpp"
 
 namespace {
 
