@@ -142,7 +142,8 @@ void showErrorBox(const char* title, const char* text) {
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return;
     if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr) != 0)
+        SDL_Log("the message box cannot be shown: %s", SDL_GetError());
 }
 
 // Text conversions of Xlib (the window title) follow the C library's character set, which comes from the

@@ -184,12 +184,20 @@ constexpr const StageCommandRow* stageCommandLayout(std::uint8_t command) {
 }
 
 namespace detail {
+// The index of the row that lays out a command, or the row count for none. (An index, not a pointer: a pointer
+// compared with null is no constant expression under the undefined-behaviour sanitizer.)
+constexpr std::size_t layoutIndex(std::uint8_t command) {
+    for (std::size_t i = 0; i < std::size(kStageCommands); ++i)
+        if (static_cast<std::uint8_t>(kStageCommands[i].command) == command) return i;
+    return std::size(kStageCommands);
+}
+
 // Every command has a row, and words that share a command share its layout.
 constexpr bool layoutsAgree() {
     for (std::size_t c = 1; c <= kStageCommandCount; ++c)
-        if (!stageCommandLayout(static_cast<std::uint8_t>(c))) return false;
+        if (layoutIndex(static_cast<std::uint8_t>(c)) == std::size(kStageCommands)) return false;
     for (const StageCommandRow& row : kStageCommands) {
-        const StageCommandRow& first = *stageCommandLayout(static_cast<std::uint8_t>(row.command));
+        const StageCommandRow& first = kStageCommands[layoutIndex(static_cast<std::uint8_t>(row.command))];
         if (row.length != first.length || row.enemyParams != first.enemyParams) return false;
         for (std::size_t i = 0; i < row.operandCount; ++i)
             if (row.operands[i].at + operandBytes(row.operands[i].type) > row.length) return false;
