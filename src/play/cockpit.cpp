@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "ids/cells.hpp"
+#include "ids/sound_effects.hpp"
 #include "play/game_main.hpp"
 #include "render/act.hpp"
 #include "render/draw_list.hpp"
@@ -35,6 +37,9 @@ void queueCell(std::int32_t cell, float x, float y, float z, std::uint8_t opacit
     render::queueDraw(c);
 }
 
+// The life and magic bars: the cell of the white bar len pixels long (len from 1).
+constexpr std::int32_t barCell(std::int32_t len) { return ids::cell::gauges::bar1 + (len - 1); }
+
 std::array<std::uint8_t, 3> pulse(std::int16_t counter) {
     const std::uint8_t k = kPulse[static_cast<std::size_t>(counter & 7)];
     return {0, k, k};
@@ -63,7 +68,7 @@ void foldScore() {
         }
     }
     s.life = std::min(s.life, s.lifeMax);
-    if (extended) render::playSe(24);
+    if (extended) render::playSe(ids::se::extend);
 }
 
 void cockpitUpdate(task::sysTask* task) {
@@ -89,29 +94,29 @@ void cockpitDraw(task::sysTask* task) {
         const std::int32_t d = digits[static_cast<std::size_t>(i)];
         if (leading && d == 0 && i < 7) continue;
         leading = false;
-        queueCell(257 + d, 430.0f + 16.0f * static_cast<float>(i), -2, 0.05f);
+        queueCell(ids::cell::cockpit::digit0 + d, 430.0f + 16.0f * static_cast<float>(i), -2, 0.05f);
     }
-    queueCell(256, 364, -2, 0.05f);
-    queueCell(282, -32, -2, 0.051f);
+    queueCell(ids::cell::cockpit::score_frame, 364, -2, 0.05f);
+    queueCell(ids::cell::cockpit::life_frame, -32, -2, 0.051f);
     if (s.lifeMax >= 29999) {
         const float capX = s.lifeMax >= 49999 ? 112.0f : s.lifeMax >= 39999 ? 72.0f : 32.0f;
-        queueCell(283, capX, -2, 0.05f);
+        queueCell(ids::cell::cockpit::life_cap, capX, -2, 0.05f);
     }
     if (s.life > 0) {
         const std::int32_t len = std::max(1, std::min(200, (s.life * 40 + 40) / 10000));
-        queueCell(720 + len, 9, -2, 0.052f, 255, s.life > 10000 ? kGreen : pulse(w.counterA));
+        queueCell(barCell(len), 9, -2, 0.052f, 255, s.life > 10000 ? kGreen : pulse(w.counterA));
     }
-    queueCell(278, 64, 470 - w.slideIn, 0.05f);
-    queueCell(279, 64, 470 - w.slideIn, 0.05f);
+    queueCell(ids::cell::cockpit::bottom_panel, 64, 470 - w.slideIn, 0.05f);
+    queueCell(ids::cell::cockpit::slot_frames, 64, 470 - w.slideIn, 0.05f);
     if (s.magicGauge >= w.counterB)
         w.counterB = s.magicGauge;
     else
         w.counterB = static_cast<std::int16_t>(std::max<std::int32_t>(s.magicGauge, w.counterB - 64));
-    queueCell(720 + std::max(1, w.counterB / 64), 112, 438 - w.slideIn, 0.052f, 192, {160, 160, 0});
-    queueCell(720 + std::max(1, s.magicGauge / 64), 112, 438 - w.slideIn, 0.051f, 255,
+    queueCell(barCell(std::max(1, w.counterB / 64)), 112, 438 - w.slideIn, 0.052f, 192, {160, 160, 0});
+    queueCell(barCell(std::max(1, s.magicGauge / 64)), 112, 438 - w.slideIn, 0.051f, 255,
               s.magicGauge > 14335 ? pulse(w.counterA) : kGreen);
-    if (s.magicSlot == 1) queueCell(281, 377, 421 - w.slideIn, 0.049f);
-    if (s.magicSlot == 2) queueCell(280, 377, 421 - w.slideIn, 0.049f);
+    if (s.magicSlot == 1) queueCell(ids::cell::cockpit::second_slot_mark, 377, 421 - w.slideIn, 0.049f);
+    if (s.magicSlot == 2) queueCell(ids::cell::cockpit::third_slot_mark, 377, 421 - w.slideIn, 0.049f);
     w.counterA = static_cast<std::int16_t>(w.counterA + 1);
     render::popCamera();
 }

@@ -8,6 +8,7 @@
 #include "core/log.hpp"
 #include "core/random.hpp"
 #include "core/settings.hpp"
+#include "ids/sound_effects.hpp"
 #include "input/game_input.hpp"
 #include "input/key_player.hpp"
 #include "persist/save_file.hpp"
@@ -285,7 +286,7 @@ void stageEnd(std::int32_t leadIn) {
     }
     createEndCounter("GAME CLEAR", gameClearUpdate, static_cast<std::int16_t>(-kGameClearLeadIn));
     s.scoreGain += (s.life + 9) / 10 * 20;  // the remaining life, in tens rounded up
-    render::playSe(33);
+    render::playSe(ids::se::tally);
 }
 
 namespace {
@@ -301,8 +302,8 @@ void endCounterStep(std::int16_t c) {
 void stageClearUpdate(task::sysTask* task) {
     const std::int16_t c = countUp(task);
     if (c == -121) render::fadeOutMusic(60);
-    if (c == -61) render::playSe(32);
-    if (c == -1) render::playSe(26);
+    if (c == -61) render::playSe(ids::se::clear);
+    if (c == -1) render::playSe(ids::se::graze);
     endCounterStep(c);
 }
 

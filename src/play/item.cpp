@@ -7,6 +7,8 @@
 
 #include "core/random.hpp"
 #include "enemy/enemy_create.hpp"
+#include "ids/acts.hpp"
+#include "ids/sound_effects.hpp"
 #include "play/game_main.hpp"
 #include "render/media_sets.hpp"
 #include "stage/hit_check.hpp"
@@ -29,25 +31,27 @@ struct ItemRow {
     std::int32_t score;
     std::int16_t gauge;
 };
-constexpr std::array<ItemRow, 4> kLifeItems{
-    {{301, 20000, 0, 8192}, {305, 15000, 0, 8192}, {303, 10000, 0, 8192}, {307, 5000, 0, 8192}}};
+constexpr std::array<ItemRow, 4> kLifeItems{{{ids::act::player::life0, 20000, 0, 8192},
+                                             {ids::act::player::life1, 15000, 0, 8192},
+                                             {ids::act::player::life2, 10000, 0, 8192},
+                                             {ids::act::player::life3, 5000, 0, 8192}}};
 struct ScoreRow {
     std::int32_t denomination;
     ItemRow row;
 };
 constexpr std::array<ScoreRow, 9> kScoreItems{{
-    {1000, {317, 1000, 100000, 16383}},
-    {500, {316, 500, 50000, 12800}},
-    {200, {315, 200, 20000, 6400}},
-    {100, {314, 100, 10000, 3200}},
-    {50, {313, 50, 5000, 1600}},
-    {20, {312, 20, 2000, 640}},
-    {10, {311, 10, 1000, 320}},
-    {5, {310, 5, 500, 160}},
-    {1, {309, 1, 100, 32}},
+    {1000, {ids::act::player::score1000, 1000, 100000, 16383}},
+    {500, {ids::act::player::score500, 500, 50000, 12800}},
+    {200, {ids::act::player::score200, 200, 20000, 6400}},
+    {100, {ids::act::player::score100, 100, 10000, 3200}},
+    {50, {ids::act::player::score50, 50, 5000, 1600}},
+    {20, {ids::act::player::score20, 20, 2000, 640}},
+    {10, {ids::act::player::score10, 10, 1000, 320}},
+    {5, {ids::act::player::score5, 5, 500, 160}},
+    {1, {ids::act::player::score1, 1, 100, 32}},
 }};
 static_assert(kScoreItems.size() == 9);
-constexpr ItemRow kZeroPoints{308, 0, 0, 640};
+constexpr ItemRow kZeroPoints{ids::act::player::score0, 0, 0, 640};
 
 struct LifeClass {
     std::int32_t above;  // c above this value
@@ -95,9 +99,9 @@ bool itemTake(gmObjTaskWork* o) {
     PlayState& s = gmPlayState;
     if (o->hitFlags & 0x200) {
         if (w.scoreGain != 0)
-            render::playSe(1);
+            render::playSe(ids::se::item2);
         else if (w.lifeGain != 0)
-            render::playSe(37);
+            render::playSe(ids::se::lock);
         s.life = std::min(s.life + w.lifeGain, s.lifeMax);
         s.scoreGain += w.scoreGain;
         s.magicGauge = static_cast<std::int16_t>(std::min(s.magicGauge + w.gaugeGain, kGaugeMax));

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "enemy/enemy_create.hpp"
+#include "ids/acts.hpp"
+#include "ids/sound_effects.hpp"
 #include "play/attack.hpp"
 #include "play/game_main.hpp"
 #include "render/media_sets.hpp"
@@ -60,7 +62,7 @@ bool leftOrSpent(task::sysTask* task, gmObjTaskWork* o, bool offScreen, bool cli
         return true;
     }
     if (o->life < 0) {
-        render::playSe(16);
+        render::playSe(ids::se::burst);
         explode(o, clingAlt);
         return true;
     }
@@ -81,8 +83,8 @@ void tickSound(MagicWork& w) {
 // Sounds of a target magic pushed by an enemy (0x4000) or hit by shots (0x8000).
 void targetSounds(gmObjTaskWork* o) {
     MagicWork& w = workOf(o);
-    if (o->hurtFlags & 0x4000) timedSound(w, (o->hitAttr & kEnemyInvincible) ? 11 : 17);
-    if (o->hurtFlags & 0x8000) timedSound(w, 17);
+    if (o->hurtFlags & 0x4000) timedSound(w, (o->hitAttr & kEnemyInvincible) ? ids::se::clink : ids::se::option_hurt);
+    if (o->hurtFlags & 0x8000) timedSound(w, ids::se::option_hurt);
     tickSound(w);
 }
 
@@ -128,7 +130,7 @@ void waveUpdate(task::sysTask* task) {
     w.damage = w.kindBytes[0] ? 4 : 64;
     w.kindBytes[0] = 0;
     if (o->hitFlags & 0x4000) {
-        timedSound(w, (o->hitAttr & kEnemyInvincible) ? 11 : 17);
+        timedSound(w, (o->hitAttr & kEnemyInvincible) ? ids::se::clink : ids::se::option_hurt);
         w.kindBytes[0] = 1;
     }
     tickSound(w);
@@ -156,7 +158,10 @@ struct StarStart {
     float vx, vy;
     std::int32_t act;
 };
-constexpr std::array<StarStart, 4> kStars{{{1, 8, 322}, {-1, 8, 322}, {1, -8, 321}, {-1, -8, 321}}};
+constexpr std::array<StarStart, 4> kStars{{{1, 8, ids::act::player::star_down},
+                                           {-1, 8, ids::act::player::star_down},
+                                           {1, -8, ids::act::player::star_up},
+                                           {-1, -8, ids::act::player::star_up}}};
 
 void starUpdate(task::sysTask* task) {
     gmObjTaskWork* o = objOf(task);
@@ -164,7 +169,7 @@ void starUpdate(task::sysTask* task) {
     std::uint8_t& state = w.kindBytes[2];
     const bool rightward = w.kindBytes[1] != 0;
     if (o->hitFlags & 0x4000) {
-        render::playSe((o->hitAttr & kEnemyInvincible) ? 11 : 16);
+        render::playSe((o->hitAttr & kEnemyInvincible) ? ids::se::clink : ids::se::burst);
         explode(o, (o->hitAttr & enemy::eaClingAlt) != 0);
         return;
     }
@@ -213,13 +218,13 @@ void eballFly(task::sysTask* task) {
     o->x += w.vx;
     o->y += w.vy;
     if (stage::terrainAt(o->x, o->y)) {
-        render::playSe(16);
+        render::playSe(ids::se::burst);
         o->life -= w.damage;
         o->x = oldX;
         o->y = oldY;
     }
     if (o->hitFlags & 0x4000) {
-        timedSound(w, (o->hitAttr & kEnemyInvincible) ? 11 : 17);
+        timedSound(w, (o->hitAttr & kEnemyInvincible) ? ids::se::clink : ids::se::option_hurt);
         w.vx = std::max(0.0f, w.vx - 0.5f);
     }
     tickSound(w);
@@ -231,14 +236,14 @@ void eballCharge(task::sysTask* task) {
     gmObjTaskWork* o = objOf(task);
     MagicWork& w = workOf(o);
     if (o->life < 0 || beyondScreen100(o)) {
-        render::playSe(21);
+        render::playSe(ids::se::option_lost);
         const std::int32_t left = std::clamp(o->life, 0, 7);
         o->life = kEballFlyLife[static_cast<std::size_t>(left)];
         w.vx = 0;
         w.vy = 0;
         o->angle = 0;
         o->attr &= ~kAttrAngle;
-        setAct(o, 0, 324);
+        setAct(o, 0, ids::act::player::eball_strike);
         task->update = eballFly;
         eballFly(task);
         return;
@@ -270,13 +275,15 @@ bool magicLoadAdd(std::int32_t type) {
 
 bool castWave() {
     if (!chargeGauge(kWave)) return false;
-    makeMagic(1, waveUpdate, "MAGIC(WAVE)", kMagicWave, gmPlayState.playerX, gmPlayState.playerY, 0, 64, 318);
+    makeMagic(1, waveUpdate, "MAGIC(WAVE)", kMagicWave, gmPlayState.playerX, gmPlayState.playerY, 0, 64,
+              ids::act::player::wave);
     return true;
 }
 
 bool castWall() {
     if (!chargeGauge(kWall)) return false;
-    makeMagic(120, wallUpdate, "MAGIC(WALL)", kMagicWall, gmPlayState.playerX + 32, gmPlayState.playerY, 15, 1, 319);
+    makeMagic(120, wallUpdate, "MAGIC(WALL)", kMagicWall, gmPlayState.playerX + 32, gmPlayState.playerY, 15, 1,
+              ids::act::player::wall);
     return true;
 }
 
@@ -298,7 +305,8 @@ bool castStars() {
 
 bool castEball() {
     if (!chargeGauge(kEball)) return false;
-    makeMagic(120, eballCharge, "MAGIC(EBALL)", kMagicEball, gmPlayState.playerX, gmPlayState.playerY, 7, 16, 323);
+    makeMagic(120, eballCharge, "MAGIC(EBALL)", kMagicEball, gmPlayState.playerX, gmPlayState.playerY, 7, 16,
+              ids::act::player::eball);
     return true;
 }
 

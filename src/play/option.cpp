@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "enemy/enemy_create.hpp"
+#include "ids/acts.hpp"
 #include "input/game_input.hpp"
 #include "play/attack.hpp"
+#include "render/act.hpp"
 #include "stage/hit_check.hpp"
 #include "stage/scroll.hpp"
 #include "world/kind_work.hpp"
@@ -23,8 +25,6 @@ constexpr std::uint32_t kPriOption = 0x5000;
 constexpr float kOptionDepth = 0.33f;
 constexpr float kLinkDepth = 0.415f;
 constexpr std::int32_t kLinkCount = 16;
-constexpr std::int32_t kActLink = 293;
-constexpr std::int32_t kActReturning = 292;
 constexpr float kReturnSpeed = 20.0f;
 constexpr float kFlyReach = 360.0f;
 constexpr float kClingReach = 540.0f;
@@ -37,14 +37,14 @@ struct LaunchRecord {
 };
 constexpr float kDiag = 14.142136f;
 constexpr std::array<LaunchRecord, 8> kLaunch{{
-    {20, 0, 284},
-    {kDiag, kDiag, 285},
-    {0, 20, 286},
-    {-kDiag, kDiag, 287},
-    {-20, 0, 288},
-    {-kDiag, -kDiag, 289},
-    {0, -20, 290},
-    {kDiag, -kDiag, 291},
+    {20, 0, ids::act::player::orb_right},
+    {kDiag, kDiag, ids::act::player::orb_down_right},
+    {0, 20, ids::act::player::orb_down},
+    {-kDiag, kDiag, ids::act::player::orb_down_left},
+    {-20, 0, ids::act::player::orb_left},
+    {-kDiag, -kDiag, ids::act::player::orb_up_left},
+    {0, -20, ids::act::player::orb_up},
+    {kDiag, -kDiag, ids::act::player::orb_up_right},
 }};
 static_assert(kLaunch.size() == 8);
 
@@ -97,7 +97,7 @@ void launch(gmObjTaskWork* o, std::int32_t record) {
 void startReturning(gmObjTaskWork* o) {
     OptionWork& w = workOf(o);
     clearActs(o);
-    setAct(o, 1, kActReturning);
+    setAct(o, 1, ids::act::player::orb_returning);
     w.stretched = 0;
     o->link = task::TaskRef();
     o->task->update = optionReturning;
@@ -161,7 +161,7 @@ void optionClinging(task::sysTask* task) {
         s.magicGauge = static_cast<std::int16_t>(s.magicGauge - 64);
         if (s.magicGauge <= 0) {
             s.magicGauge = 0;
-            setAct(o, 0, 0);
+            setAct(o, 0, render::kNoAct);
         }
     } else {
         const enemy::gmEnemyWork* e = enemy::enemyOf(target);
@@ -214,7 +214,7 @@ void linkUpdate(task::sysTask* task) {
     const OptionWork* ow = blockOf<OptionWork>(option);
     const std::int8_t state = ow ? ow->state : 0;
     if (state != 0) {
-        if (o->acts.empty() || o->acts[0].actNumber == 0) setAct(o, 0, kActLink);
+        if (o->acts.empty() || o->acts[0].actNumber == 0) setAct(o, 0, ids::act::player::chain);
         o->x = (l.prev->x + l.next->x) * 0.5f + stage::scroll.scrollVX;
         o->y = (l.prev->y + l.next->y) * 0.5f + stage::scroll.scrollVY;
     } else {
@@ -223,7 +223,7 @@ void linkUpdate(task::sysTask* task) {
         if (d < kReturnSpeed) {
             o->x = gmPlayState.playerX;
             o->y = gmPlayState.playerY;
-            setAct(o, 0, 0);
+            setAct(o, 0, render::kNoAct);
         } else {
             o->x += dx / d * kReturnSpeed;
             o->y += dy / d * kReturnSpeed;
@@ -267,7 +267,7 @@ task::sysTask* createOption(task::sysTask* player) {
         l->x = o->x;
         l->y = o->y;
         l->z = kLinkDepth;
-        setAct(l, 0, kActLink);
+        setAct(l, 0, ids::act::player::chain);
         workResize(l, sizeof(LinkWork));
         links[static_cast<std::size_t>(i)] = l;
     }

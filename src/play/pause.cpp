@@ -1,6 +1,8 @@
 // The pause panel and the playback watch.
 #include "play/pause.hpp"
 
+#include "ids/acts.hpp"
+#include "ids/sound_effects.hpp"
 #include "input/game_input.hpp"
 #include "play/game_main.hpp"
 #include "render/media_sets.hpp"
@@ -14,10 +16,6 @@ namespace play {
 namespace {
 
 constexpr float kX = 320, kY = 240, kDepth = 0.075f;
-constexpr std::int32_t kActPanel = 359;
-constexpr std::int32_t kActContinue = 360;
-constexpr std::int32_t kActQuit = 361;
-constexpr std::int32_t kSeOpen = 23, kSeMove = 4, kSeQuit = 3, kSeResume = 22;
 constexpr std::int32_t kQuitMusicFade = 20;
 
 std::int32_t& counterOf(gmObjTaskWork* o) { return o->workAs<std::int32_t>(); }
@@ -62,7 +60,7 @@ void pauseReady(task::sysTask* task) {
     gmObjTaskWork* o = objOf(task);
     if (gmPlayState.playActive && (pressed() & input::kBtnPause)) {
         task::pauseMask = task::kMaskPause;
-        render::playSe(kSeOpen);
+        render::playSe(ids::se::pause);
         task->update = pauseDim;
     }
     objStep(o);
@@ -74,8 +72,8 @@ void pauseDim(task::sysTask* task) {
     if (amount >= kPauseDimLevel) {
         amount = kPauseDimLevel;
         counterOf(o) = 0;
-        setAct(o, 0, kActContinue);
-        setAct(o, 1, kActPanel);
+        setAct(o, 0, ids::act::player::pause_continue);
+        setAct(o, 1, ids::act::player::pause_panel);
         task->update = pauseMenu;
     }
     setDim(amount, kPauseDepth);
@@ -88,24 +86,24 @@ void pauseMenu(task::sysTask* task) {
     const std::uint32_t p = pressed();
     if (p & (input::kBtnDown | input::kBtnUp)) {
         choice = choice == 0 ? 1 : 0;  // two choices: down and up both wrap
-        setAct(o, 0, choice == 0 ? kActContinue : kActQuit);
-        render::playSe(kSeMove);
+        setAct(o, 0, choice == 0 ? ids::act::player::pause_continue : ids::act::player::pause_quit);
+        render::playSe(ids::se::cursor);
     }
     // NO is a step back to CONTINUE; PAUSE again resumes at once, as CONTINUE does.
     if ((p & input::kBtnNo) && choice != 0) {
         choice = 0;
-        setAct(o, 0, kActContinue);
-        render::playSe(kSeMove);
+        setAct(o, 0, ids::act::player::pause_continue);
+        render::playSe(ids::se::cursor);
     }
     const bool resumeNow = (p & input::kBtnPause) != 0;
     if (resumeNow) choice = 0;
     if ((p & input::kBtnYes) || resumeNow) {
         clearActs(o);
         if (choice == 1) {
-            render::playSe(kSeQuit);
+            render::playSe(ids::se::decide);
             startQuit(task);
         } else {
-            render::playSe(kSeResume);
+            render::playSe(ids::se::cancel);
             task->update = pauseResume;
         }
     }

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+#include "ids/acts.hpp"
+#include "ids/sound_effects.hpp"
 #include "input/game_input.hpp"
 #include "play/attack.hpp"
 #include "play/game_main.hpp"
@@ -26,7 +28,7 @@ constexpr float kDepthInWall = 0.2f;
 constexpr float kSpeed = 4.0f;
 constexpr float kAreaTop = 40, kAreaBottom = 60, kAreaLeft = 20, kAreaRight = 20;
 constexpr std::size_t kBodySlot = 2;
-constexpr std::int32_t kActLevel = 256, kActSinking = 257, kActRising = 258, kActEntry = 259, kActDead = 260;
+constexpr std::int32_t kNoSe = -1;  // no sound this frame
 constexpr std::int16_t kStartInvuln = 256;
 constexpr std::int16_t kHurtInvuln = 120;
 constexpr std::int8_t kHurtHoldFire = 50;
@@ -106,9 +108,9 @@ bool freeNearEdge(float& x, float& y, std::uint32_t sides) {
 }
 
 std::int32_t tiltAct(std::int8_t tilt) {
-    if (tilt >= 16) return kActRising;
-    if (tilt <= -16) return kActSinking;
-    return kActLevel;
+    if (tilt >= 16) return ids::act::player::rising;
+    if (tilt <= -16) return ids::act::player::sinking;
+    return ids::act::player::level;
 }
 
 void startDeath(task::sysTask* task, gmObjTaskWork* o) {
@@ -117,7 +119,7 @@ void startDeath(task::sysTask* task, gmObjTaskWork* o) {
     w.flyVY = -2.2f;
     render::fadeOutMusic(90);
     gmPlayState.playActive = 0;
-    setAct(o, kBodySlot, kActDead);
+    setAct(o, kBodySlot, ids::act::player::falling);
     o->attr &= ~kAttrAlpha;
     o->frame = 0;
     stage::FadeWork fade;
@@ -140,7 +142,7 @@ task::sysTask* createPlayer(task::sysTask* parent) {
     o->x = gmPlayState.playerX;
     o->y = gmPlayState.playerY;
     o->z = kDepth;
-    setAct(o, kBodySlot, kActEntry);
+    setAct(o, kBodySlot, ids::act::player::entry);
     workResize(o, sizeof(PlayerWork));
     PlayerWork& w = workOf(o);
     w.invulnTime = kStartInvuln;
@@ -166,7 +168,7 @@ void playerEnter(task::sysTask* task) {
     o->y += w.flyVY;
     playerTail(o);
     if (o->frame >= kEntryFrames) {
-        setAct(o, kBodySlot, kActLevel);
+        setAct(o, kBodySlot, ids::act::player::level);
         o->alpha = 100;
         o->attr |= kAttrAlpha;
         task->update = playerMain;
@@ -186,11 +188,11 @@ void playerMain(task::sysTask* task) {
     carry(o);
 
     // Damage: a body touch costs less and wins over a shot in the same frame.
-    std::int32_t hurtSe = 0;
+    std::int32_t hurtSe = kNoSe;
     if (o->hurtFlags & 0xC000) {
         const bool body = (o->hurtFlags & 0x4000) != 0;
         hurt(w, body ? kDamageBody : kDamageShot);
-        hurtSe = body ? 28 : 27;
+        hurtSe = body ? ids::se::hurt : ids::se::hit_voice;
         stage::hitCheck.shotsToItems = 1;
         stage::hitCheck.eraseShots = 1;
     }
@@ -208,7 +210,7 @@ void playerMain(task::sysTask* task) {
                 if (!freeNearEdge(o->x, o->y, sides)) {
                     hurt(w, kDamageCrush);
                     w.inWall = 1;
-                    hurtSe = 28;
+                    hurtSe = ids::se::hurt;
                 }
             }
         }
@@ -279,7 +281,7 @@ void playerMain(task::sysTask* task) {
         if (w.holdFire == 0 && (held & input::kBtnShot) && (pressed & input::kBtnOption)) {
             const bool wall = type == kWall;
             if (wall ? castWall() : castEball()) {
-                const std::int32_t se = wall ? 8 : 20;
+                const std::int32_t se = wall ? ids::se::wall : ids::se::eball;
                 if (!render::isSePlaying(se)) render::playSe(se);
             }
         }
@@ -291,7 +293,7 @@ void playerMain(task::sysTask* task) {
             if ((held & input::kBtnShot) && (held & input::kBtnOption)) {
                 const bool wave = type == kWave;
                 if ((wave ? castWave() : castStars()) && (pressed & (input::kBtnShot | input::kBtnOption))) {
-                    const std::int32_t se = wave ? 7 : 9;
+                    const std::int32_t se = wave ? ids::se::wave : ids::se::star;
                     if (!render::isSePlaying(se)) render::playSe(se);
                 }
                 w.magicWait = 4;
@@ -301,11 +303,11 @@ void playerMain(task::sysTask* task) {
 
     // Magic slot.
     if (pressed & input::kBtnMagicNext) {
-        render::playSe(4);
+        render::playSe(ids::se::cursor);
         s.magicSlot = static_cast<std::uint8_t>((s.magicSlot + 1) % 3);
     }
     if (pressed & input::kBtnMagicPrev) {
-        render::playSe(4);
+        render::playSe(ids::se::cursor);
         s.magicSlot = static_cast<std::uint8_t>((s.magicSlot + 2) % 3);
     }
 
@@ -315,7 +317,7 @@ void playerMain(task::sysTask* task) {
 
     if (s.life < 0) {
         startDeath(task, o);
-    } else if (hurtSe != 0) {
+    } else if (hurtSe != kNoSe) {
         render::playSe(hurtSe);
     }
     objStep(o);
@@ -355,7 +357,7 @@ void playerRecentre(task::sysTask* task) {
     PlayerWork& w = workOf(o);
     if (w.recentreStarted == 0) {
         w.recentreStarted = 1;
-        setAct(o, kBodySlot, kActLevel);
+        setAct(o, kBodySlot, ids::act::player::level);
         o->frame = 0;
     }
     carry(o);

@@ -2,6 +2,8 @@
 #include <array>
 
 #include "enemy/enemy_create.hpp"
+#include "ids/acts.hpp"
+#include "ids/sound_effects.hpp"
 #include "play/attack.hpp"
 #include "play/game_main.hpp"
 #include "render/media_sets.hpp"
@@ -20,6 +22,8 @@ constexpr float kShotDepth = 0.41f;
 constexpr float kExplodeDepth = 0.22f;
 constexpr float kMuzzleX = 20.0f;
 
+namespace act = ids::act::player;
+
 struct ShotRow {
     std::int32_t act;
     std::int32_t clingAct;
@@ -28,14 +32,14 @@ struct ShotRow {
     float vx, vy;
 };
 constexpr std::array<ShotRow, 8> kShotRows{{
-    {265, 275, false, 16, 16, 0},
-    {269, 279, true, 24, 16, 0},
-    {267, 277, false, 16, 16, 0},
-    {271, 281, true, 24, 16, 0},
-    {266, 276, false, 16, 16, 0},
-    {270, 280, true, 24, 16, 0},
-    {268, 278, false, 16, 16, 0},
-    {272, 282, true, 24, 16, 0},
+    {act::shot_small_0, act::shot_small_charged_0, false, 16, 16, 0},
+    {act::shot_large_0, act::shot_large_charged_0, true, 24, 16, 0},
+    {act::shot_small_1, act::shot_small_charged_1, false, 16, 16, 0},
+    {act::shot_large_1, act::shot_large_charged_1, true, 24, 16, 0},
+    {act::shot_small_2, act::shot_small_charged_2, false, 16, 16, 0},
+    {act::shot_large_2, act::shot_large_charged_2, true, 24, 16, 0},
+    {act::shot_small_3, act::shot_small_charged_3, false, 16, 16, 0},
+    {act::shot_large_3, act::shot_large_charged_3, true, 24, 16, 0},
 }};
 static_assert(kShotRows.size() == 8);
 
@@ -62,8 +66,6 @@ constexpr std::array<Tier, 8> kTiers{{
     {3, 18, {{{true, -16}, {true, 0}, {true, 16}}}},
 }};
 static_assert(kTiers.size() == 8);
-
-constexpr std::int32_t kActClingSmall = 274, kActClingLarge = 273;
 
 void lowerShotCount() {
     if (gmPlayState.playerShotCount > 0) --gmPlayState.playerShotCount;
@@ -94,7 +96,7 @@ void explodePlayerObject(gmObjTaskWork* o, bool clingAlt) {
     o->z = kExplodeDepth;
     o->hitKind = hkNone;
     clearActs(o);
-    setAct(o, 0, clingAlt ? 1095 : 283);
+    setAct(o, 0, clingAlt ? ids::act::player::burst_short : ids::act::player::burst);
     o->frame = clingAlt ? -6 : -8;
     o->task->update = objVanish;
     objStep(o);
@@ -110,7 +112,7 @@ void firePlayerVolley(std::int32_t kind, task::sysTask* player, float x, float y
     const Tier& tier = kTiers[static_cast<std::size_t>(volleyTier(gmPlayState.magicGauge))];
     if (gmPlayState.playerShotCount + tier.count > tier.ceiling) return;
     gmPlayState.playerShotCount = static_cast<std::int16_t>(gmPlayState.playerShotCount + tier.count);
-    render::playSe(5);
+    render::playSe(ids::se::shot);
     const std::int32_t type = kKindType[static_cast<std::size_t>(kind >= 0 && kind <= 4 ? kind : 0)];
     for (std::int32_t i = 0; i < tier.count; ++i) {
         const ShotSpot& spot = tier.spots[static_cast<std::size_t>(i)];
@@ -130,7 +132,7 @@ void firePlayerVolley(std::int32_t kind, task::sysTask* player, float x, float y
         w.vy = row.vy;
         if (optionClings) {
             setAct(o, 0, row.clingAct);
-            setAct(o, 1, row.large ? kActClingLarge : kActClingSmall);
+            setAct(o, 1, row.large ? ids::act::player::cling_large : ids::act::player::cling_small);
             w.damage += w.damage / 4;
         } else {
             setAct(o, 0, row.act);

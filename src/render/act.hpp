@@ -93,6 +93,8 @@ public:
     std::list<actInstance> instances;
 };
 
+inline constexpr std::int32_t kNoAct = 0;  // act 0 runs nothing: a player started with it draws nothing
+
 // Replaces every instance of player by one fresh instance of act (none for act 0 or an act the data lacks).
 void startAct(sysActGenerator& player, std::int32_t act);
 // Advances one instance by a frame. Spawned instances are appended to player.

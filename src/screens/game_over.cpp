@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "ids/acts.hpp"
+#include "ids/sound_effects.hpp"
 #include "input/game_input.hpp"
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
@@ -17,15 +19,6 @@ namespace screens {
 namespace {
 task::sysTask_p gameOverRoot;
 
-constexpr std::int32_t kFarewellAct = 362;
-constexpr std::int32_t kTitleAct = 363;
-constexpr std::int32_t kContinueAct = 364;
-constexpr std::int32_t kContinueChosenAct = 365;
-constexpr std::int32_t kGiveUpAct = 366;
-constexpr std::int32_t kCursorAct = 367;
-constexpr std::int32_t kOpenSe = 25;
-constexpr std::int32_t kChoiceSe = 34;
-constexpr std::int32_t kFarewellSe = 35;
 constexpr std::int32_t kFadeFrames = 30;
 constexpr float kChoiceY[2] = {250, 350};
 
@@ -39,25 +32,25 @@ void gameOverLeaving(task::sysTask* task);
 
 void showFarewell(task::sysTask* task, std::int32_t wait) {
     GameOverWork* g = workOf(task);
-    createEndless(task, kFarewellAct, 320, 200, 0.8f, "FAREWELL");
-    render::playSe(kFarewellSe);
+    createEndless(task, ids::act::gameover::farewell, 320, 200, 0.8f, "FAREWELL");
+    render::playSe(ids::se::gameover);
     g->timer = wait;
     task->update = gameOverFarewell;
 }
 
 void gameOverFirst(task::sysTask* task) {
     GameOverWork* g = workOf(task);
-    render::playSe(kOpenSe);
+    render::playSe(ids::se::appear);
     createMenuBackground(task, kBackgroundDepth);
-    createEndless(task, kTitleAct, 320, 50, 0.8f, "TITLE");
+    createEndless(task, ids::act::gameover::title, 320, 50, 0.8f, "TITLE");
     fadeIn(task, kFadeFrames, kBlack);
     if (play::gmPlayState.stageNo >= play::kStageCount) {
         showFarewell(task, kFadeFrames);
         return;
     }
-    g->continueLabel = createEndless(task, kContinueAct, 320, kChoiceY[0], 0.8f, "CONTINUE");
-    g->giveUpLabel = createEndless(task, kGiveUpAct, 320, kChoiceY[1], 0.8f, "GIVEUP");
-    g->cursorMark = createEndless(task, kCursorAct, 160, kChoiceY[0], 0.8f, "CURSOR");
+    g->continueLabel = createEndless(task, ids::act::gameover::continue_offer, 320, kChoiceY[0], 0.8f, "CONTINUE");
+    g->giveUpLabel = createEndless(task, ids::act::gameover::giveup, 320, kChoiceY[1], 0.8f, "GIVEUP");
+    g->cursorMark = createEndless(task, ids::act::gameover::cursor, 160, kChoiceY[0], 0.8f, "CURSOR");
     g->choice = 0;
     g->timer = kFadeFrames;
     task->update = gameOverWaitChoice;
@@ -66,7 +59,7 @@ void gameOverFirst(task::sysTask* task) {
 void gameOverWaitChoice(task::sysTask* task) {
     GameOverWork* g = workOf(task);
     if (--g->timer > 0) return;
-    render::playSe(kChoiceSe);
+    render::playSe(ids::se::continue_offer);
     task->update = gameOverChoosing;
 }
 
@@ -74,9 +67,10 @@ void gameOverChoosing(task::sysTask* task) {
     GameOverWork* g = workOf(task);
     const std::uint32_t pressed = pressedButtons();
     if (pressed & input::kBtnYes) {
-        render::playSe(kSeDecide);
+        render::playSe(ids::se::decide);
         if (g->choice == 0) {
-            if (play::gmObjTaskWork* w = play::objOf(g->continueLabel)) play::setAct(w, 0, kContinueChosenAct);
+            if (play::gmObjTaskWork* w = play::objOf(g->continueLabel))
+                play::setAct(w, 0, ids::act::gameover::continue_chosen);
             fadeOut(task, kFadeFrames, kBlack);
             g->timer = kFadeFrames;
             task->update = gameOverContinuing;
@@ -91,7 +85,7 @@ void gameOverChoosing(task::sysTask* task) {
     if (repeatedButtons() & (input::kBtnUp | input::kBtnDown)) {
         g->choice ^= 1;
         if (play::gmObjTaskWork* w = play::objOf(g->cursorMark)) w->y = kChoiceY[g->choice];
-        render::playSe(kSeCursor);
+        render::playSe(ids::se::cursor);
     }
 }
 

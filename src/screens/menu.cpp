@@ -9,6 +9,9 @@
 #include "core/random.hpp"
 #include "core/settings.hpp"
 #include "core/version.hpp"
+#include "ids/acts.hpp"
+#include "ids/cells.hpp"
+#include "ids/sound_effects.hpp"
 #include "input/game_input.hpp"
 #include "render/act.hpp"
 #include "render/draw_list.hpp"
@@ -25,18 +28,7 @@ namespace {
 task::sysTask_p menuRoot;
 
 // Cells of the title pictures.
-constexpr std::int32_t kTitleLogoCell = 204;
-constexpr std::int32_t kPanelCell = 205;
-constexpr std::int32_t kLabelsCell = 206;
-constexpr std::int32_t kCursorBarCell = 207;
-constexpr std::int32_t kSparkleCell = 208;
-constexpr std::int32_t kPointerCell = 209;
 
-constexpr std::int32_t kBackdropAct = 364;
-constexpr std::int32_t kHeroineAct = 366;
-constexpr std::int32_t kCloud1Act = 367;
-constexpr std::int32_t kCloud2Act = 368;
-constexpr std::int32_t kTitleCallSe = 30;
 constexpr std::int32_t kTitleCallDelay = 840;
 
 constexpr std::uint32_t kObjectPriority = 4096;
@@ -114,7 +106,7 @@ void voiceUpdate(task::sysTask* task) {
     auto* left = task->work<std::int32_t>();
     if (!left) return;
     if (--*left > 0) return;
-    render::playSe(kTitleCallSe);
+    render::playSe(ids::se::title_call);
     task::killTask(task);
 }
 
@@ -140,7 +132,7 @@ void queueVersion() {
 }
 
 void queueSparkle(float x, float y, float z, std::uint8_t opacity) {
-    render::drawCommand c = render::cellCommand(kSparkleCell, z, x, y, 1);
+    render::drawCommand c = render::cellCommand(ids::cell::menu::sparkle, z, x, y, 1);
     c.kind |= render::kDrawRotate | render::kDrawScale;
     c.angle = app::randFloat(0, static_cast<float>(app::kTwoPiF));
     const float scale = app::randFloat(0.8f, 1.0f);
@@ -153,13 +145,13 @@ void menuDraw(task::sysTask* task) {
     MenuWork* m = workOf(task);
     if (!m) return;
     if (!m->titleShown) {  // the logo slides in from the left during the fade-in
-        queueCell(kTitleLogoCell, 40.0f - 10.0f * static_cast<float>(m->timer), 240, 0.3f);
+        queueCell(ids::cell::menu::title_logo, 40.0f - 10.0f * static_cast<float>(m->timer), 240, 0.3f);
         return;
     }
     const float b = static_cast<float>(m->opening);
-    queueCell(kTitleLogoCell, kPanelX, 240.0f - 0.8f * b, 0.3f);
-    queueCell(kPanelCell, kPanelX, 500.0f - b, 0.4f, 176);
-    queueCell(kLabelsCell, kPanelX, 500.0f - b, 0.3f);
+    queueCell(ids::cell::menu::title_logo, kPanelX, 240.0f - 0.8f * b, 0.3f);
+    queueCell(ids::cell::menu::panel, kPanelX, 500.0f - b, 0.4f, 176);
+    queueCell(ids::cell::menu::item_labels, kPanelX, 500.0f - b, 0.3f);
 
     const float target = static_cast<float>((m->cursor + 1) * 32);
     if (m->highlight > 0) {
@@ -169,11 +161,11 @@ void menuDraw(task::sysTask* task) {
         m->cursorY = target;
     }
     const float markY = m->cursorY + 500.0f - b;
-    queueCell(kCursorBarCell, kPanelX, markY, 0.35f);
+    queueCell(ids::cell::menu::cursor_bar, kPanelX, markY, 0.35f);
     const float swing = 90.0f * std::cos(m->sparklePhase);
     queueSparkle(kMenuCentreX + swing, markY, 0.25f, 255);
     queueSparkle(kMenuCentreX - swing, markY, 0.35f, 192);
-    queueCell(kPointerCell, kMenuCentreX - 10.0f, markY + 4.0f, 0.3f, 192);
+    queueCell(ids::cell::menu::pointer, kMenuCentreX - 10.0f, markY + 4.0f, 0.3f, 192);
     m->sparklePhase += 0.08f;
     if (m->sparklePhase >= static_cast<float>(app::kPiF)) m->sparklePhase -= static_cast<float>(app::kPiF);
 
@@ -186,14 +178,15 @@ void menuFirst(task::sysTask* task) {
     render::stopAllSe();
     fadeIn(task, kFadeFrames, cameFromLogo ? kWhite : kBlack);
     cameFromLogo = false;
-    createEndless(task, kBackdropAct, 0, 0, 0.9f, "BACKDROP");
-    task::sysTask* heroine = createTitleObject(task, heroineUpdate, "TIRUNA", kHeroineAct, -240, -512, 0.8f);
+    createEndless(task, ids::act::menu::backdrop, 0, 0, 0.9f, "BACKDROP");
+    task::sysTask* heroine =
+        createTitleObject(task, heroineUpdate, "TIRUNA", ids::act::menu::heroine, -240, -512, 0.8f);
     if (play::gmObjTaskWork* w = play::objOf(heroine)) {
         play::workResize(w, sizeof(HeroineWork));
         w->workAs<HeroineWork>().speed = 20;
     }
-    createTitleObject(task, cloudUpdate, "CLOUD1", kCloud1Act, 0, 360, 0.85f);
-    createTitleObject(task, cloudUpdate, "CLOUD2", kCloud2Act, 800, 410, 0.84f);
+    createTitleObject(task, cloudUpdate, "CLOUD1", ids::act::menu::cloud1, 0, 360, 0.85f);
+    createTitleObject(task, cloudUpdate, "CLOUD2", ids::act::menu::cloud2, 800, 410, 0.84f);
     if (app::sysSettings.titleBgm) {
         task::sysTask* voice = task::createTask(task, kObjectPriority, task::kGroupNeverPaused, voiceUpdate, nullptr,
                                                 "VOICE", sizeof(std::int32_t));
@@ -218,7 +211,7 @@ void menuSlideIn(task::sysTask* task) {
 void menuIdle(task::sysTask* task) {
     MenuWork* m = workOf(task);
     if (pressedButtons() & input::kBtnYes) {
-        render::playSe(kSeDecide);
+        render::playSe(ids::se::decide);
         m->timer = kOpenSteps;
         task->update = menuOpening;
         return;
@@ -249,7 +242,7 @@ void menuActive(task::sysTask* task) {
     const std::uint32_t pressed = pressedButtons();
     const std::uint32_t repeat = repeatedButtons();
     if (pressed & input::kBtnYes) {
-        render::playSe(kSeDecide);
+        render::playSe(ids::se::decide);
         fadeOut(task, kFadeFrames, kBlack);
         render::fadeOutMusic(kMusicFadeFrames);
         m->timer = kFadeFrames;
@@ -257,7 +250,7 @@ void menuActive(task::sysTask* task) {
         return;
     }
     if (pressed & input::kBtnNo) {
-        render::playSe(kSeCancel);
+        render::playSe(ids::se::cancel);
         m->timer = kOpenSteps;
         task->update = menuClosing;
         return;
@@ -266,7 +259,7 @@ void menuActive(task::sysTask* task) {
         const std::int32_t step = (repeat & input::kBtnUp) ? kMenuItemCount - 1 : 1;
         m->cursor = (m->cursor + step) % kMenuItemCount;
         m->highlight = 8;
-        render::playSe(kSeCursor);
+        render::playSe(ids::se::cursor);
     }
 }
 

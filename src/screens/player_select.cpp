@@ -5,6 +5,8 @@
 // selection, as it does with the tutorial switched off.
 #include <algorithm>
 
+#include "ids/acts.hpp"
+#include "ids/sound_effects.hpp"
 #include "input/game_input.hpp"
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
@@ -18,12 +20,11 @@ namespace screens {
 namespace {
 task::sysTask_p selectRoot;
 
-constexpr std::int32_t kBannerAct = 362;
-constexpr std::int32_t kHelpAct = 376;
-constexpr std::int32_t kTwinkleAct = 378;
-constexpr std::int32_t kDecideAct[2] = {373, 374};
+namespace act = ids::act::select;
+// Acts of a choice decided, per choice.
+constexpr std::int32_t kDecideAct[2] = {act::a_decided, act::b_decided};
 // Acts of slots 1 and 2 per choice: the chosen side lit, the other dimmed.
-constexpr std::int32_t kChoiceActs[2][2] = {{369, 372}, {371, 370}};
+constexpr std::int32_t kChoiceActs[2][2] = {{act::a_lit, act::b_dim}, {act::a_dim, act::b_lit}};
 constexpr std::int32_t kLeadIn = 30;
 constexpr float kSlideStep = 20;
 
@@ -57,10 +58,10 @@ void selectionUpdate(task::sysTask* task) {
         if (wanted != choice) {
             choice = wanted;
             showChoice(w, choice);
-            render::playSe(kSeCursor);
+            render::playSe(ids::se::cursor);
         }
         if (pressed & input::kBtnYes) {
-            render::playSe(kSeDecide);
+            render::playSe(ids::se::decide);
             play::setAct(w, 1 + static_cast<std::size_t>(choice), kDecideAct[choice]);
             w->frame = -kLeadIn;
             s.deciding = 1;
@@ -79,10 +80,10 @@ void createSelection(task::sysTask* parent) {
     std::int32_t& choice = play::runState.playerSelectChoice;
     if (choice != 0 && choice != 1) choice = 0;
     play::workResize(w, sizeof(SelectWork));
-    play::setAct(w, 0, kBannerAct);
+    play::setAct(w, 0, act::banner);
     showChoice(w, choice);
-    play::setAct(w, 3, kHelpAct);
-    play::setAct(w, 4, kTwinkleAct);
+    play::setAct(w, 3, act::help);
+    play::setAct(w, 4, act::twinkle);
     w->x = 0;
     w->y = -480;
     w->z = 0.8f;

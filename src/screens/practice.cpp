@@ -3,6 +3,8 @@
 // PLACEHOLDER (partly): stage bests are not kept yet, so the list holds only its first item, the way back to
 // the menu, with the best-score display parked off screen as it is on that item. The stage items, their
 // best-score digits and the set-up of a practice run come with the records.
+#include "ids/acts.hpp"
+#include "ids/sound_effects.hpp"
 #include "input/game_input.hpp"
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
@@ -15,8 +17,6 @@ namespace screens {
 namespace {
 task::sysTask_p practiceRoot;
 
-constexpr std::int32_t kBackSelectedAct = 369;
-constexpr std::int32_t kBestScoreAct = 388;
 constexpr float kOffScreenX = 700;
 constexpr std::int32_t kFadeFrames = 30;
 
@@ -36,18 +36,18 @@ void practiceObjUpdate(task::sysTask* task) {
         const std::uint32_t pressed = pressedButtons();
         const std::uint32_t repeat = repeatedButtons();
         if (pressed & input::kBtnYes) {
-            render::playSe(kSeDecide);
+            render::playSe(ids::se::decide);
             fadeOut(task, kFadeFrames, kBlack);
             p.leaving = kFadeFrames;
         } else if (pressed & input::kBtnNo) {
-            render::playSe(kSeCancel);
+            render::playSe(ids::se::cancel);
             p.cursor = 0;
             fadeOut(task, kFadeFrames, kBlack);
             p.leaving = kFadeFrames;
         } else if (repeat & (input::kBtnUp | input::kBtnDown)) {
             const std::int32_t step = (repeat & input::kBtnUp) ? p.itemCount - 1 : 1;
             p.cursor = (p.cursor + step) % p.itemCount;
-            render::playSe(kSeCursor);
+            render::playSe(ids::se::cursor);
         }
     }
     play::objStep(w);
@@ -63,9 +63,9 @@ void practiceEnter() {
         play::workResize(w, sizeof(PracticeWork));
         w->workAs<PracticeWork>().itemCount = 1;
         w->z = 0.8f;
-        play::setAct(w, 0, kBackSelectedAct);
+        play::setAct(w, 0, ids::act::practice::back_selected);
     }
-    createEndless(root, kBestScoreAct, kOffScreenX, 200, 0.4f, "BEST SCORE OBJ");
+    createEndless(root, ids::act::practice::best_score, kOffScreenX, 200, 0.4f, "BEST SCORE OBJ");
     fadeIn(root, kFadeFrames, kBlack);
 }
 

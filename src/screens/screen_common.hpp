@@ -9,12 +9,6 @@
 
 namespace screens {
 
-// Interface sounds of the loaded effect set.
-inline constexpr std::int32_t kSeDecide = 3;
-inline constexpr std::int32_t kSeCursor = 4;
-inline constexpr std::int32_t kSeRefuse = 19;
-inline constexpr std::int32_t kSeCancel = 22;
-
 inline constexpr float kScreenFadeDepth = 0.001f;
 inline constexpr float kBackgroundDepth = 0.9f;
 inline constexpr std::uint32_t kBlack = 0x000000;

@@ -2,6 +2,7 @@
 // into play. It loads the stage's effect and music sets; no input is read.
 #include "core/log.hpp"
 #include "core/settings.hpp"
+#include "ids/acts.hpp"
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
 #include "screens/screen_common.hpp"
@@ -14,8 +15,6 @@ namespace screens {
 namespace {
 task::sysTask_p stageStartRoot;
 
-constexpr std::int32_t kCardAct = 362;
-constexpr std::int32_t kCometAct = 363;
 constexpr std::int32_t kCardFrames = 120;
 constexpr std::int32_t kFlashFrames = 30;
 
@@ -54,8 +53,8 @@ void stageStartEnter() {
     play::workResize(w, sizeof(CardWork));
     w->workAs<CardWork>().countdown = kCardFrames;
     w->z = 0.8f;
-    play::setAct(w, 0, kCardAct);
-    play::setAct(w, 1, kCometAct);
+    play::setAct(w, 0, ids::act::stagestart::card);
+    play::setAct(w, 1, ids::act::stagestart::comet);
     fadeIn(card, 30, kBlack);
 }
 

@@ -1,6 +1,8 @@
 // The three hit lists, the shape tests and the class routines of the hit check.
 #include "stage/hit_check.hpp"
 
+#include "ids/acts.hpp"
+#include "ids/sound_effects.hpp"
 #include "render/media_sets.hpp"
 #include "world/enemy_work.hpp"
 #include "world/game_main_task.hpp"
@@ -18,8 +20,6 @@ constexpr std::size_t kListReserve = 456;
 constexpr std::int32_t kOptionContactDamage = 64;
 constexpr std::int32_t kOptionKillBonus = 200;
 constexpr float kClingOffsetFactor = 0.9f;
-constexpr std::int32_t kActClinging = 294;
-constexpr std::int32_t kActClingingAlt = 295;
 constexpr std::size_t kPlayerBodySlot = 2;
 constexpr std::uint32_t kShapeKinds = render::kActShapeBoxes | render::kActShapeCircles;
 constexpr std::uint32_t kClassMask = 0xFF;
@@ -103,14 +103,15 @@ void optionRoutine(play::gmObjTaskWork* option) {
         e->hurtFlags |= 0x400;
         e->life -= kOptionContactDamage;
         if (e->attr & enemy::eaNoCling) {
-            render::playSe(13);
+            render::playSe(ids::se::refuse);
             if (option->work.size() >= sizeof(play::OptionWork))
                 option->workAs<play::OptionWork>().state = play::kOptionRepelled;
             return;
         }
         if (e->life >= 0) {
-            render::playSe(14);
-            play::setAct(option, 0, (e->attr & enemy::eaClingAlt) ? kActClingingAlt : kActClinging);
+            render::playSe(ids::se::cling);
+            play::setAct(option, 0,
+                         (e->attr & enemy::eaClingAlt) ? ids::act::player::clinging_drain : ids::act::player::clinging);
             if (option->work.size() >= sizeof(play::OptionWork)) {
                 play::OptionWork& w = option->workAs<play::OptionWork>();
                 w.clingX = kClingOffsetFactor * (option->x - e->x);
@@ -121,7 +122,7 @@ void optionRoutine(play::gmObjTaskWork* option) {
             if (enemy::gmEnemyWork* record = enemy::enemyOf(e)) record->state |= enemy::kStateHeld;
             return;
         }
-        render::playSe(15);
+        render::playSe(ids::se::drain);
         if (enemy::gmEnemyWork* record = enemy::enemyOf(e)) record->bonusValue += kOptionKillBonus;
     }
 }

@@ -71,6 +71,8 @@ void readActs(const std::string& path, Program& p) {
             int n = static_cast<int>(toInt(pos, t[1], 1, 32767));
             if (p.acts.count(n)) fail(pos, "act " + t[1] + " is given twice");
             p.acts[n] = {t[2], pos};
+        } else if (t[0] == "name") {
+            if (t.size() != 3) fail(pos, "usage: name N NAME");  // for velnor-idgen; it makes no code
         } else if (t[0] == "include") {
             if (t.size() != 2) fail(pos, "usage: include FILE");
             auto file = std::filesystem::path(path).parent_path() / t[1];

@@ -5,6 +5,8 @@
 //   default LABEL            every act number not given by 'act' runs LABEL (otherwise they end at once)
 //   act N LABEL              act number N starts at LABEL
 //   include FILE             reads another act source (labels are shared)
+//   name N NAME              names act N for the code (velnor-idgen); without it an act is named after its
+//                            label when no other act number starts there
 //   LABEL:                   names the next instruction
 // Instructions, one per line:
 //   cell N | offset X Y | offsetv X Y | scale X Y | scalev X Y | angle A | anglev A | alpha A | alphav D

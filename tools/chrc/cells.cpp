@@ -48,7 +48,8 @@ void readCells(const std::string& path, CellSet& set) {
         if (t[0] == "texture") {
             need(4, 4);
             int slot = static_cast<int>(toInt(pos, t[1], 0, 255));
-            set.textures[slot] = {static_cast<int>(toInt(pos, t[2], 1, 8192)), static_cast<int>(toInt(pos, t[3], 1, 8192))};
+            set.textures[slot] = {static_cast<int>(toInt(pos, t[2], 1, 8192)),
+                                  static_cast<int>(toInt(pos, t[3], 1, 8192))};
         } else if (t[0] == "cell") {
             need(7, 9);
             double w = toFloat(pos, t[5]), h = toFloat(pos, t[6]);
@@ -64,10 +65,13 @@ void readCells(const std::string& path, CellSet& set) {
             int n = static_cast<int>(toInt(pos, t[8], 1, 65535));
             if (first + n > 65536) fail(pos, "grid runs past cell 65535");
             double ax = t.size() > 9 ? toFloat(pos, t[9]) : w / 2, ay = t.size() > 10 ? toFloat(pos, t[10]) : h / 2;
-            for (int i = 0; i < n; ++i) addCell(pos, set, first + i, slot, x + (i % cols) * w, y + (i / cols) * h, w, h, ax, ay);
+            for (int i = 0; i < n; ++i)
+                addCell(pos, set, first + i, slot, x + (i % cols) * w, y + (i / cols) * h, w, h, ax, ay);
         } else if (t[0] == "count") {
             need(2, 2);
             set.count = std::max(set.count, static_cast<int>(toInt(pos, t[1], 1, 65536)));
+        } else if (t[0] == "name") {
+            need(3, 3);  // for velnor-idgen; it adds no cell
         } else if (t[0] == "include") {
             need(2, 2);
             auto inc = std::filesystem::path(path).parent_path() / t[1];

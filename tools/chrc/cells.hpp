@@ -5,6 +5,7 @@
 //   grid N SLOT X Y W H COLUMNS COUNT [AX AY]      COUNT cells numbered from N, COLUMNS to a row, left to right
 //   count N                                        the data holds at least N cells (the rest draw nothing)
 //   include FILE                                   reads another cell source (relative to this one)
+//   name N NAME                                    names cell N of this file for the code (velnor-idgen)
 #pragma once
 
 #include <map>

@@ -3,7 +3,8 @@
 // low-pass filter) and writes a 16-bit mono WAV at 44.1 kHz. Noise uses a fixed seed, so the output depends on
 // the parameters alone.
 //
-//   velnor-sfxgen SOURCE OUTPUT.wav      (SOURCE "@beep" makes the soft placeholder beep)
+//   velnor-sfxgen SOURCE OUTPUT.wav      (SOURCE "@beep" makes the soft placeholder beep; "@beep:NAME" the same
+//                                         beep standing in for a sound named NAME)
 //
 // Parameters, one per line (times in seconds, frequencies in Hz):
 //   wave square|saw|triangle|sine|noise    duty D (square, 0..1)     dutysweep D (per second)
@@ -51,27 +52,46 @@ std::vector<Voice> readVoices(const std::string& path) {
         };
         const std::string& k = t[0];
         if (k == "wave") {
-            if (t.size() != 2 || (t[1] != "square" && t[1] != "saw" && t[1] != "triangle" && t[1] != "sine" && t[1] != "noise"))
+            if (t.size() != 2 ||
+                (t[1] != "square" && t[1] != "saw" && t[1] != "triangle" && t[1] != "sine" && t[1] != "noise"))
                 datakit::fail(pos, "wave is square, saw, triangle, sine or noise");
             v.wave = t[1];
-        } else if (k == "duty") v.duty = num(1);
-        else if (k == "dutysweep") v.dutySweep = num(1);
-        else if (k == "freq") v.freq = num(1);
-        else if (k == "slide") v.slide = num(1);
-        else if (k == "accel") v.accel = num(1);
-        else if (k == "minfreq") v.minFreq = num(1);
-        else if (k == "vibrato") v.vibDepth = num(1), v.vibRate = num(2);
-        else if (k == "arp") v.arpRatio = num(1), v.arpAt = num(2);
-        else if (k == "repeat") v.repeat = num(1);
-        else if (k == "attack") v.attack = num(1);
-        else if (k == "sustain") v.sustain = num(1);
-        else if (k == "punch") v.punch = num(1);
-        else if (k == "decay") v.decay = num(1);
-        else if (k == "lowpass") v.lowpass = num(1);
-        else if (k == "highpass") v.highpass = num(1);
-        else if (k == "volume") v.volume = num(1);
-        else if (k == "seed") v.seed = static_cast<std::uint32_t>(datakit::toInt(pos, t[1], 0, 0xFFFFFFFFLL));
-        else datakit::fail(pos, "unknown parameter '" + k + "'");
+        } else if (k == "duty")
+            v.duty = num(1);
+        else if (k == "dutysweep")
+            v.dutySweep = num(1);
+        else if (k == "freq")
+            v.freq = num(1);
+        else if (k == "slide")
+            v.slide = num(1);
+        else if (k == "accel")
+            v.accel = num(1);
+        else if (k == "minfreq")
+            v.minFreq = num(1);
+        else if (k == "vibrato")
+            v.vibDepth = num(1), v.vibRate = num(2);
+        else if (k == "arp")
+            v.arpRatio = num(1), v.arpAt = num(2);
+        else if (k == "repeat")
+            v.repeat = num(1);
+        else if (k == "attack")
+            v.attack = num(1);
+        else if (k == "sustain")
+            v.sustain = num(1);
+        else if (k == "punch")
+            v.punch = num(1);
+        else if (k == "decay")
+            v.decay = num(1);
+        else if (k == "lowpass")
+            v.lowpass = num(1);
+        else if (k == "highpass")
+            v.highpass = num(1);
+        else if (k == "volume")
+            v.volume = num(1);
+        else if (k == "seed")
+            v.seed = static_cast<std::uint32_t>(datakit::toInt(pos, t[1], 0, 0xFFFFFFFFLL));
+        else
+            datakit::fail(pos, "unknown parameter '" + k + "'");
         if (v.length() <= 0 || v.length() > 10) datakit::fail(pos, "the effect must last between 0 and 10 seconds");
         if (v.freq <= 0 || v.freq > 20000) datakit::fail(pos, "freq out of range");
     }
@@ -96,10 +116,14 @@ void render(const Voice& v, std::vector<float>& out) {
         phase -= std::floor(phase);
         double duty = std::fmin(0.95, std::fmax(0.05, v.duty + v.dutySweep * t));
         double s = 0;
-        if (v.wave == "square") s = phase < duty ? 0.6 : -0.6;
-        else if (v.wave == "saw") s = 1.0 - 2.0 * phase;
-        else if (v.wave == "triangle") s = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
-        else if (v.wave == "sine") s = std::sin(2 * kPi * phase);
+        if (v.wave == "square")
+            s = phase < duty ? 0.6 : -0.6;
+        else if (v.wave == "saw")
+            s = 1.0 - 2.0 * phase;
+        else if (v.wave == "triangle")
+            s = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
+        else if (v.wave == "sine")
+            s = std::sin(2 * kPi * phase);
         else {
             if (phase < prev) {  // a new random level every cycle
                 rng = rng * 1664525u + 1013904223u;
@@ -119,9 +143,12 @@ void render(const Voice& v, std::vector<float>& out) {
             s = hpOut;
         }
         double env;
-        if (t < v.attack) env = t / v.attack;
-        else if (t < v.attack + v.sustain) env = 1.0 + v.punch * (1.0 - (t - v.attack) / v.sustain);
-        else env = std::pow(1.0 - (t - v.attack - v.sustain) / v.decay, 2.0);
+        if (t < v.attack)
+            env = t / v.attack;
+        else if (t < v.attack + v.sustain)
+            env = 1.0 + v.punch * (1.0 - (t - v.attack) / v.sustain);
+        else
+            env = std::pow(1.0 - (t - v.attack - v.sustain) / v.decay, 2.0);
         out[i] += static_cast<float>(s * env * v.volume);
     }
 }
@@ -134,7 +161,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<Voice> voices;
-    if (std::string(argv[1]) == "@beep") {
+    if (const std::string src = argv[1]; src == "@beep" || src.rfind("@beep:", 0) == 0) {
         Voice beep;
         beep.wave = "sine";
         beep.freq = 660;
