@@ -227,6 +227,33 @@ TEST_F(Records, ARunRanksWithTheStagesItReachedAndItsTotalCapped) {
     }
 }
 
+// The name field holds 16 bytes and the title field 64; longer text is cut before a character that no
+// longer fits whole.
+TEST_F(Records, ANameOrTitleTooLongIsCutAtACharacterBoundary) {
+    struct Case {
+        const char* utf8;
+        std::size_t nameBytes;
+        std::size_t titleBytes;
+    };
+    const Case cases[] = {
+        {"ほしほしほしほし", 16, 16},
+        {"Aほしほしほしほし", 15, 17},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 16, 26},
+        {"記録記録記録記録記録記録記録記録記録記録記録記録記録記録記録記録記録", 16, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        freshSave();
+        writeLastPlay({10, 0, 0, 0, 0});
+        const std::string text = cp932(c.utf8);
+        ASSERT_EQ(records.registerRanking(text, {10, 0, 0, 0, 0}), 0);
+        EXPECT_EQ(std::string(records.rankings[0].name.data()), text.substr(0, c.nameBytes));
+        ASSERT_TRUE(records.saveReplay(0, text));
+        EXPECT_EQ(std::string(records.replays[0].title.data()), text.substr(0, c.titleBytes));
+        expectSameAfterRestart();
+    }
+}
+
 TEST_F(Records, APracticeStageSavedToASlotHoldsThatStageAlone) {
     writeLastPlay({0, 0, 0, 777, 0}, 3);
     ASSERT_TRUE(records.saveReplay(7, "practice"));
