@@ -5,6 +5,7 @@
 #include "core/app_state.hpp"
 #include "core/log.hpp"
 #include "kit/files.hpp"
+#include "persist/records.hpp"
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
 #include "screens/screen_common.hpp"
@@ -28,6 +29,8 @@ void bootEnter() {
     for (const char* folder : kSaveFolders) {
         if (!kit::folderExists(folder) && !kit::makeFolder(folder)) app::appLog("cannot create the folder %s", folder);
     }
+    // A record that cannot be read is moved aside and logged there; the game starts without it.
+    (void)persist::results.loadAll();
     requestScene(LOGO);
 }
 

@@ -7,6 +7,7 @@
 #include "core/log.hpp"
 #include "core/random.hpp"
 #include "kit/clock.hpp"
+#include "persist/records.hpp"
 #include "persist/save_file.hpp"
 
 namespace input {
@@ -89,8 +90,7 @@ bool sysKeyPlayer::saveRecording(const std::string& path, std::uint32_t stageSco
 
 bool parseRecording(const std::vector<std::uint8_t>& content, persist::stageRecord& record,
                     std::vector<persist::KeyEntry>& entries) {
-    if (content.size() < sizeof(persist::stageRecord)) return false;
-    std::memcpy(&record, content.data(), sizeof record);
+    if (!persist::recordFromContent(content, record)) return false;
     const std::size_t present = (content.size() - sizeof record) / sizeof(persist::KeyEntry);
     const std::size_t count = std::min<std::size_t>(present, record.entryCount);
     entries.resize(count);

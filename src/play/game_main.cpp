@@ -247,10 +247,7 @@ void buildStage(task::sysTask* task) {
 void stageTearDown(task::sysTask*) {
     PlayState& s = gmPlayState;
     if ((s.playMode == kPlayNormal || s.playMode == kPlayPractice) && s.stageNo >= 0 && s.stageNo < kStageCount) {
-        if (!input::keyPlayer.saveRecording(persist::lastPlayPath(s.stageNo),
-                                            s.stageScores[static_cast<std::size_t>(s.stageNo)]))
-            app::appLog("the last play of stage %d cannot be written", s.stageNo);
-        noteStageRecords(s.stageNo, s.stageScores[static_cast<std::size_t>(s.stageNo)]);
+        writeStageRecords(s.stageNo, s.stageScores[static_cast<std::size_t>(s.stageNo)]);
     }
     stage::releaseStageMap();
     stage::releaseCutInScripts();

@@ -7,8 +7,7 @@
 #include "core/app_state.hpp"
 #include "core/log.hpp"
 #include "input/game_input.hpp"
-#include "kit/files.hpp"
-#include "persist/stage_record.hpp"
+#include "persist/records.hpp"
 #include "render/act.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
@@ -154,11 +153,6 @@ std::uint32_t repeatedButtons() { return input::padRepeat; }
 
 bool isMusicPlaying(std::int32_t index) { return render::music.musicPlaying == index; }
 
-void deleteLastPlay() {
-    for (int stage = 0; stage < play::kStageCount; ++stage) {
-        const std::string path = persist::lastPlayPath(stage);
-        if (kit::fileExists(path) && !kit::deleteFile(path)) app::appLog("cannot delete %s", path.c_str());
-    }
-}
+void deleteLastPlay() { persist::results.deleteLastPlay(); }
 
 }  // namespace screens

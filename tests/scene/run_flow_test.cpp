@@ -21,7 +21,7 @@
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
 #include "screens/menu_screen.hpp"
-#include "support/scene_fixture.hpp"
+#include "support/run_fixture.hpp"
 #include "world/enemy_work.hpp"
 #include "world/obj_work.hpp"
 #include "world/play_state.hpp"
@@ -46,42 +46,8 @@ play::gmObjTaskWork* findBoss() {
     return nullptr;
 }
 
-class RunFlow : public testing_support::SceneFixture {
+class RunFlow : public testing_support::RunFixture {
 protected:
-    void SetUp() override {
-        SceneFixture::SetUp();
-        if (IsSkipped()) return;
-        // The folders BOOT makes, for the records written at the end of every stage.
-        ASSERT_TRUE(kit::makeFolder("save") && kit::makeFolder("save/temp"));
-    }
-    // On PLAYER SELECT: waits for the selection to drop in, decides, and runs on into the stage card.
-    void decidePlayerSelect() {
-        ASSERT_EQ(currentScene(), PLAYER_SELECT);
-        frames(31);
-        frame(input::kBtnYes);
-        ASSERT_TRUE(runUntilIn(STAGE_START, 40)) << sceneNames({currentScene()});
-    }
-    // From the stage card into play.
-    void playFromTheCard() {
-        ASSERT_EQ(currentScene(), STAGE_START);
-        ASSERT_TRUE(runUntilIn(GAME_MAIN, 130));
-        ASSERT_NE(play::gmPlayState.playerWork, nullptr);
-    }
-    // In play: the stage ends as a boss's death would end it, at once; then the scene moves on.
-    void clearStage() {
-        ASSERT_EQ(currentScene(), GAME_MAIN);
-        play::stageEnd(1);
-        EXPECT_EQ(framesUntilLeaving(400), play::gmPlayState.stageNo == play::kStageCount - 1 ? 360 : 241);
-    }
-    // In play: the player loses her last life and falls; the scene moves on once the fall is over.
-    void loseTheLastLife() {
-        ASSERT_EQ(currentScene(), GAME_MAIN);
-        for (int i = 0; i < 400 && currentScene() == GAME_MAIN; ++i) {
-            if (play::gmPlayState.life >= 0) play::gmPlayState.life = -1;
-            frame();
-        }
-        ASSERT_NE(currentScene(), GAME_MAIN);
-    }
     static void writeStaleLastPlay(int stage) {
         testing_support::writeText(persist::lastPlayPath(stage), "a record of an earlier run");
     }

@@ -1,24 +1,25 @@
 // velnor-replay: a command-line inspector for the game's coded save files and stage records.
 //
-//   velnor-replay info FILE      the stage record's header and key-stream summary
+//   velnor-replay info FILE      which record of the game the file is (last play, stage best, ranking entry or
+//                                replay slot, by its name), the stage record's header and key-stream summary
 //   velnor-replay dump FILE      the decoded bytes to standard output
 //   velnor-replay pack IN OUT    codes the raw file IN into the container OUT
 //   velnor-replay check FILE     exit 0 only when the container and the record are well formed
 //
 // The tool's messages go to standard error; the game's log lines are dropped unless VELNOR_LOG names a file
 // for them. Exit codes: 0 success, 1 bad or unreadable input, 2 wrong usage.
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/log.hpp"
 #include "input/key_player.hpp"
 #include "kit/files.hpp"
+#include "persist/cp932.hpp"
+#include "persist/records.hpp"
 #include "persist/save_codec.hpp"
 #include "persist/stage_record.hpp"
 
@@ -60,28 +61,35 @@ bool decodeFile(const char* path, std::vector<std::uint8_t>& content, persist::S
     return true;
 }
 
-// A zero-padded CP932 field as UTF-8; characters that do not convert are shown as '?'.
-std::string cp932ToUtf8(const char* field, std::size_t size) {
-    const std::size_t length = strnlen(field, size);
-    std::string out;
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(field, length);
-    char* in = const_cast<char*>(field);
-    std::size_t inLeft = length;
-    while (inLeft > 0) {
-        char buffer[256];
-        char* dst = buffer;
-        std::size_t dstLeft = sizeof buffer;
-        const std::size_t done = iconv(cd, &in, &inLeft, &dst, &dstLeft);
-        out.append(buffer, static_cast<std::size_t>(dst - buffer));
-        if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            out += '?';
-            ++in;
-            --inLeft;
+// Which of the game's records a file is, from its name ("ranking entry 1, stage 2"), by the names the game
+// gives its record files.
+std::string recordPlace(const char* path) {
+    const auto base = [](const std::string& p) { return std::filesystem::path(p).filename().string(); };
+    const std::string name = base(path);
+    char text[64];
+    for (int k = 0; k < persist::kRecordStages; ++k) {
+        for (int p = 0; p < persist::kRankingEntries; ++p) {
+            if (name == base(persist::rankingPath(p, k))) {
+                std::snprintf(text, sizeof text, "ranking entry %d, stage %d", p + 1, k + 1);
+                return text;
+            }
+        }
+        for (int s = 0; s < persist::kReplaySlots; ++s) {
+            if (name == base(persist::replayPath(s, k))) {
+                std::snprintf(text, sizeof text, "replay slot %d, stage %d", s, k + 1);
+                return text;
+            }
+        }
+        if (name == base(persist::stageBestPath(k))) {
+            std::snprintf(text, sizeof text, "stage best of stage %d", k + 1);
+            return text;
+        }
+        if (name == base(persist::lastPlayPath(k))) {
+            std::snprintf(text, sizeof text, "last play, stage %d", k + 1);
+            return text;
         }
     }
-    iconv_close(cd);
-    return out;
+    return "no record name of the game";
 }
 
 // Problems of a decoded record that make it unusable for playback; empty when it is well formed.
@@ -128,6 +136,7 @@ int info(const char* path) {
     std::uint64_t frames = 0;
     for (const persist::KeyEntry& entry : entries) frames += std::uint64_t{entry.repeat} + 1;
     std::printf("file            %s\n", path);
+    std::printf("record of       %s\n", recordPlace(path).c_str());
     std::printf("container       %u bytes decoded, %u codes\n", header.dataSize, header.codeCount);
     std::printf("version         0x%08X (header %u bytes)\n", record.version, record.headerSize);
     std::printf("date            %04u/%02u/%02u %02u:%02u\n", record.year, record.month, record.day, record.hour,
@@ -135,8 +144,8 @@ int info(const char* path) {
     std::printf("flags           0x%02X%s%s\n", record.flags,
                 (record.flags & persist::kRecordPractice) ? " practice" : "",
                 (record.flags & persist::kRecordOptionType) ? " option-type-1" : " option-type-0");
-    std::printf("name            %s\n", cp932ToUtf8(record.name.data(), record.name.size()).c_str());
-    std::printf("title           %s\n", cp932ToUtf8(record.title.data(), record.title.size()).c_str());
+    std::printf("name            %s\n", persist::cp932ToUtf8(record.name.data(), record.name.size()).c_str());
+    std::printf("title           %s\n", persist::cp932ToUtf8(record.title.data(), record.title.size()).c_str());
     std::printf("stage score     %u\n", record.stageScore);
     std::printf("carried score   %u\n", record.carriedScore);
     std::printf("seed            0x%08X\n", record.seed);
@@ -182,8 +191,7 @@ int check(const char* path) {
     persist::SaveHeader header;
     if (!decodeFile(path, content, header)) return kExitBad;
     persist::stageRecord record;
-    std::vector<persist::KeyEntry> entries;
-    if (content.size() >= sizeof record) std::memcpy(&record, content.data(), sizeof record);
+    (void)persist::recordFromContent(content, record);  // a short record is named by recordProblem
     const std::string problem = recordProblem(content, record);
     if (!problem.empty()) {
         std::fprintf(stderr, "velnor-replay: %s: %s\n", path, problem.c_str());
