@@ -2,6 +2,7 @@
 // drifts away.
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_shot.hpp"
+#include "ids/acts.hpp"
 
 namespace enemy {
 
@@ -19,7 +20,7 @@ void spinnerClose(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     if (o->frame < 29) return;
     e->moveA = 1.0f;
     e->move = routineId(moveX);
-    play::setAct(o, 0, 1042);
+    play::setAct(o, 0, ids::act::stage1_enemies::spinner_closed);
     e->think = routineId(spinnerLeave);
 }
 
@@ -32,7 +33,7 @@ void spinnerSpin(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
         e->attack = 0;
         e->move = routineId(moveStay);
         o->angle = 0;
-        play::setAct(o, 0, 1045);
+        play::setAct(o, 0, ids::act::stage1_enemies::spinner_closing);
         o->frame = 0;
         e->think = routineId(spinnerClose);
     }
@@ -42,7 +43,7 @@ void spinnerOpen(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     if (o->frame < 29) return;
     loadGun(e, kSpinnerGun);
     e->attack = routineId(fireVolley);
-    play::setAct(o, 0, 1044);
+    play::setAct(o, 0, ids::act::stage1_enemies::spinner_open);
     o->frame = 0;
     e->think = routineId(spinnerSpin);
 }
@@ -50,7 +51,7 @@ void spinnerOpen(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
 void spinnerApproach(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     if (o->frame <= 180) return;
     e->move = routineId(moveStay);
-    play::setAct(o, 0, 1043);
+    play::setAct(o, 0, ids::act::stage1_enemies::spinner_opening);
     o->frame = 0;
     e->think = routineId(spinnerOpen);
 }

@@ -7,6 +7,7 @@
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_shot.hpp"
 #include "enemy/enemy_update.hpp"
+#include "ids/acts.hpp"
 #include "stage/scroll.hpp"
 #include "world/play_state.hpp"
 
@@ -90,7 +91,7 @@ void leaperSkitter(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
         } else {
             e->moveB = 1.0f;
             e->move = routineId(moveY);
-            play::setAct(o, 0, 1050);
+            play::setAct(o, 0, ids::act::stage1_enemies::leaper_dive);
             if (round(e) != 0) o->attr |= play::kAttrMirrorX;
             e->think = routineId(leaperUnder);
             return;
@@ -104,7 +105,7 @@ void leaperSurface(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) 
     e->moveA = 0;
     hopsLeft(e) = 3;
     e->move = routineId(movePolar);
-    play::setAct(o, 0, 1049);
+    play::setAct(o, 0, ids::act::stage1_enemies::leaper_skitter);
     o->y = kSurface;
     goThink(leaperSkitter, task, o, e);
 }

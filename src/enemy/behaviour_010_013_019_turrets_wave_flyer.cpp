@@ -3,6 +3,7 @@
 
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_shot.hpp"
+#include "ids/acts.hpp"
 
 namespace enemy {
 
@@ -10,7 +11,8 @@ namespace {
 
 // Acts of the ground turret by variant: standing on the floor and hanging from the ceiling (not 1039 and
 // 1040, which are the serpent's beams in the same sheet).
-constexpr std::int32_t kTurretActs[] = {1047, 1048};
+constexpr std::int32_t kTurretActs[] = {ids::act::stage1_enemies::turret_floor,
+                                        ids::act::stage1_enemies::turret_ceiling};
 
 constexpr Gun kGroundTurretGun{.kind = 12, .flags = sfAimAlways, .interval = 24, .firstTimer = 60, .chance = 96};
 constexpr Gun kHillTurretGun{.kind = 12, .flags = sfAimAlways, .interval = 24, .firstTimer = 25, .chance = 96};

@@ -4,6 +4,7 @@
 
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_shot.hpp"
+#include "ids/acts.hpp"
 #include "stage/scroll.hpp"
 #include "world/play_state.hpp"
 
@@ -108,7 +109,7 @@ void initBrakingFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* 
     e->move = routineId(moveX);
     e->attack = 0;
     o->attr |= play::kAttrAngle;
-    play::setAct(o, 0, 1046);
+    play::setAct(o, 0, ids::act::stage1_enemies::flyer);
     goThink(flyerEnter, task, o, e);
 }
 

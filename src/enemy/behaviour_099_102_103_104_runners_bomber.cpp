@@ -6,6 +6,7 @@
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_create.hpp"
 #include "enemy/enemy_shot.hpp"
+#include "ids/acts.hpp"
 #include "stage/scroll.hpp"
 #include "world/game_main_task.hpp"
 #include "world/play_state.hpp"
@@ -81,7 +82,7 @@ constexpr Gun kRoadRunnerGun{.kind = 10, .flags = sfAimAlways, .interval = rando
 void roadRunnerOut(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     eraseOffScreen(task, o, e);
     if (o->frame < 0) return;
-    play::setAct(o, 0, 1098);
+    play::setAct(o, 0, ids::act::stage1_enemies::runner_back);
     o->z = 0.472f;
     e->moveA = 2;
     loadGun(e, kRoadRunnerGun);

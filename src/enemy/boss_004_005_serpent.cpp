@@ -12,6 +12,8 @@
 #include "enemy/enemy_create.hpp"
 #include "enemy/enemy_shot.hpp"
 #include "enemy/enemy_update.hpp"
+#include "ids/acts.hpp"
+#include "ids/sound_effects.hpp"
 #include "render/media_sets.hpp"
 #include "stage/scroll.hpp"
 #include "world/play_state.hpp"
@@ -28,8 +30,6 @@ constexpr std::int32_t kSelfDestructFrames = 300;
 constexpr float kLinkGap = 80;  // column: segment k hangs 80·k below the head
 constexpr float kWeaveStep = 0.04f;
 constexpr float kWeaveTurn = 3.5f;
-constexpr std::int32_t kSeColumnWeave = 53;
-constexpr std::int32_t kSeColumnLeave = 54;
 
 // In the pass: the head's 11-way fans along its heading, the body's pairs across it, the tail's single shots
 // backwards (segmentThink aims them).
@@ -262,7 +262,7 @@ void headColumn(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     switch (step) {
         case kRise:
             if (o->y < 0) {
-                render::playSe(kSeColumnWeave);
+                render::playSe(ids::se::stage::roar);
                 setColumnPhase(task, e, kPhaseWeave);
                 head.countdown = 60;
                 step = kBeforeWeave;
@@ -307,7 +307,7 @@ void headColumn(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
             break;
         case kBeforeLeave:
             if (--head.countdown <= 0) {
-                render::playSe(kSeColumnLeave);
+                render::playSe(ids::se::stage::charge);
                 setColumnPhase(task, e, kPhaseLeave);
                 step = kLeave;
             }
@@ -335,7 +335,7 @@ void initSerpent(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
         so->y = o->y;
         if (k == kSegments) {
             play::clearActs(so);
-            play::setAct(so, 0, 1038);
+            play::setAct(so, 0, ids::act::stage1_enemies::serpent_tail);
             so->z -= 0.0001f;
         }
     }

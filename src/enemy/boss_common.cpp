@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ids/sound_effects.hpp"
 #include "render/act.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
@@ -22,9 +23,9 @@ void warningUpdate(task::sysTask* task) {
         task::killTask(task);
         return;
     }
-    if (w->frame == 60 || w->frame == 120 || w->frame == 180 || w->frame == 240) render::playSe(18);
+    if (w->frame == 60 || w->frame == 120 || w->frame == 180 || w->frame == 240) render::playSe(ids::se::warning);
     if (core->attr & eaSelfDestructed) {
-        render::playSe(19);
+        render::playSe(ids::se::blast);
         task::killTask(task);
         return;
     }

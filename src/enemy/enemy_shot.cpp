@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "core/random.hpp"
+#include "ids/acts.hpp"
+#include "ids/sound_effects.hpp"
 #include "render/media_sets.hpp"
 #include "stage/hit_check.hpp"
 #include "stage/scroll.hpp"
@@ -59,7 +61,7 @@ constexpr ShotKindRow kShotRows[] = {
      .speed = 4,
      .scrollFixed = 1,
      .z = 0.502f,
-     .sound = 29},
+     .sound = ids::se::crystal},
     {.kind = 33,
      .act = 340,
      .movement = Movement::heavy,
@@ -67,7 +69,7 @@ constexpr ShotKindRow kShotRows[] = {
      .speed = 16,
      .scrollFixed = 1,
      .z = 0.502f,
-     .sound = 29},
+     .sound = ids::se::crystal},
     {.kind = 34,
      .act = 353,
      .movement = Movement::sparkle,
@@ -75,7 +77,7 @@ constexpr ShotKindRow kShotRows[] = {
      .speed = 0,
      .scrollFixed = 1,
      .z = 0.21f,
-     .sound = 0},
+     .sound = ids::se::item},
     {.kind = 35, .act = 345, .movement = Movement::straight, .value = 100, .speedMin = 2, .speed = 4, .scrollFixed = 1},
     {.kind = 36, .act = 345, .movement = Movement::straight, .value = 100, .speedMin = 3, .speed = 3, .scrollFixed = 1},
     {.kind = 37, .act = 330, .movement = Movement::straight, .value = 100, .speedMin = 2, .speed = 4, .scrollFixed = 1},
@@ -110,7 +112,13 @@ constexpr ShotKindRow kShotRows[] = {
     {.kind = 54, .act = 330, .movement = Movement::straight, .value = 100, .speed = 4, .scrollFixed = 1, .z = 0.47f},
     {.kind = 55, .act = 346, .movement = Movement::straight, .value = 100, .speed = 6},
     {.kind = 56, .act = 330, .movement = Movement::straight, .value = 100, .speed = 2},
-    {.kind = 57, .act = 338, .movement = Movement::straight, .value = 400, .speed = 6, .z = -0.6811f, .sound = 0},
+    {.kind = 57,
+     .act = 338,
+     .movement = Movement::straight,
+     .value = 400,
+     .speed = 6,
+     .z = -0.6811f,
+     .sound = ids::se::item},
     {.kind = 58, .act = 330, .movement = Movement::splitter, .value = 100, .speed = 4, .z = 0.3179f},
     {.kind = 59,
      .act = 327,
@@ -134,8 +142,14 @@ constexpr ShotKindRow kShotRows[] = {
      .speed = 4,
      .scrollFixed = 1,
      .z = 0.502f,
-     .sound = 29},
-    {.kind = 63, .act = 344, .movement = Movement::heavy, .value = 400, .speed = 4, .z = 0.502f, .sound = 29},
+     .sound = ids::se::crystal},
+    {.kind = 63,
+     .act = 344,
+     .movement = Movement::heavy,
+     .value = 400,
+     .speed = 4,
+     .z = 0.502f,
+     .sound = ids::se::crystal},
     {.kind = 64, .act = 326, .movement = Movement::straight, .value = 100, .speed = 8},
     {.kind = 65, .act = 326, .movement = Movement::straight, .value = 100, .speedMin = 1, .speed = 3, .scrollFixed = 1},
     {.kind = 66, .act = 330, .movement = Movement::straight, .value = 100, .speed = 3},
@@ -150,7 +164,7 @@ constexpr ShotKindRow kShotRows[] = {
      .speed = 4,
      .scrollFixed = 1,
      .z = 0.502f,
-     .sound = 29},
+     .sound = ids::se::crystal},
     {.kind = 72, .act = 342, .movement = Movement::turner, .value = 400, .speed = 4, .scrollFixed = 1},
     {.kind = 73,
      .act = 340,
@@ -159,7 +173,7 @@ constexpr ShotKindRow kShotRows[] = {
      .speed = 4,
      .scrollFixed = 1,
      .z = 0.502f,
-     .sound = 29},
+     .sound = ids::se::crystal},
     {.kind = 74, .act = 328, .movement = Movement::straight, .value = 40, .speed = 4},
     {.kind = 75, .act = 328, .movement = Movement::straight, .value = 40, .speed = 1.5f, .scrollFixed = 1},
     {.kind = 76, .act = 328, .movement = Movement::straight, .value = 40, .speed = 2.5f, .scrollFixed = 1},
@@ -189,7 +203,7 @@ void deleteShot(task::sysTask* task) {
 void vanishShot(task::sysTask* task, play::gmObjTaskWork* o) {
     lowerShotCount();
     o->hitKind = play::hkNone;
-    play::setAct(o, 0, 351);
+    play::setAct(o, 0, ids::act::stage1_enemies::shot_vanish);
     o->z = 0.23f;
     o->frame = -12;
     task->update = play::objVanish;

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "core/random.hpp"
+#include "ids/acts.hpp"
+#include "ids/sound_effects.hpp"
 #include "render/media_sets.hpp"
 #include "stage/fade.hpp"
 #include "stage/hit_check.hpp"
@@ -19,9 +21,6 @@ namespace enemy {
 namespace {
 
 constexpr std::int32_t kBossStageEndLeadIn = 500;
-constexpr std::int32_t kActExplosion = 354;
-constexpr std::int32_t kActBigExplosion = 355;
-constexpr std::int32_t kActSplash = 1052;
 constexpr float kFlashDepth = 0.1f;
 
 void lowerCount(std::uint32_t attr) {
@@ -63,7 +62,7 @@ void crashUpdate(task::sysTask* task) {
             makeExplosion(o->x + u, o->y + v);
         }
         if (o->frame > 120) {
-            render::playSe(52);
+            render::playSe(ids::se::stage::swing);
             e->moveA = app::randFloat(-1, 1);
             e->moveB = app::randFloat(-1, 1);
             deathPhase(e) = 1;  // falling
@@ -74,7 +73,7 @@ void crashUpdate(task::sysTask* task) {
         o->y += e->moveB;
         driftWithScroll(o);
         if (o->y >= 470 && deathPhase(e) == 1) {
-            makeExplosion(o->x, 470, kActSplash, -20, o->z - 0.0001f);
+            makeExplosion(o->x, 470, ids::act::stage1_enemies::splash_down, -20, o->z - 0.0001f);
             deathPhase(e) = 2;  // splashed
         }
         o->y = std::min(o->y, 800.0f);
@@ -96,7 +95,7 @@ void largeCrashUpdate(task::sysTask* task) {
     driftWithScroll(o);
     if (blasting) {
         --count;
-        if (count == -1) render::playSe(51);
+        if (count == -1) render::playSe(ids::se::stage::boss_fall);
         if (count <= 0) {
             count = 15 + static_cast<std::int32_t>(app::randNext() & 7);
             const float u = app::randFloat(-60, 60);
@@ -120,9 +119,9 @@ void bossWreckUpdate(task::sysTask* task) {
         makeExplosion(o->x + u, o->y + v);
     }
     if (o->frame > 200) {
-        makeExplosion(o->x, o->y, kActBigExplosion, -21);
+        makeExplosion(o->x, o->y, ids::act::stage1_enemies::blast_large, -21);
         whiteScreenFlash(120);
-        if (play::gmPlayState.stageNo == 2 || play::gmPlayState.stageNo == 3) render::playSe(51);
+        if (play::gmPlayState.stageNo == 2 || play::gmPlayState.stageNo == 3) render::playSe(ids::se::stage::boss_fall);
         task::killTask(task);
         return;
     }
@@ -171,8 +170,8 @@ void finaleUpdate(task::sysTask* task) {
         if (o->frame >= 0 && o->life >= 0) {
             whiteScreenFlash(120);
             play::clearActs(o);
-            play::setAct(o, 0, 1103);
-            render::playSe(53);
+            play::setAct(o, 0, ids::act::stage::last_boss_spent);
+            render::playSe(ids::se::stage::roar);
             deathPhase(e) = 1;  // inert
         }
     }
@@ -233,7 +232,7 @@ void startDeath(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
             play::clearActs(o);
             o->attr &= ~(play::kAttrScale | play::kAttrAngle | play::kAttrAlpha);
             o->shade[0] = o->shade[1] = o->shade[2] = 0;
-            play::setAct(o, 0, kActExplosion);
+            play::setAct(o, 0, ids::act::stage1_enemies::blast);
             o->frame = -18;
             task->update = play::objVanish;
             break;
@@ -321,10 +320,10 @@ void enemyUpdate(task::sysTask* task) {
     const bool mayFlash = !(a & eaNoFlash);
     if (o->hurtFlags & 0x800) {
         if (a & eaInvincible) {
-            render::playSe(kSeHitInvincible);
+            render::playSe(ids::se::clink);
         } else {
             if (mayFlash) startFlash(o, 224, 255, 255, 255, 22);
-            render::playSe(kSeHit);
+            render::playSe(ids::se::hit);
         }
     } else if ((o->hitFlags | o->hurtFlags) & 0x1000) {
         if (!(a & eaInvincible) && mayFlash) startFlash(o, 224, 255, 255, 255, 22);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "ids/acts.hpp"
 #include "task/task.hpp"
 #include "world/obj_work.hpp"
 
@@ -15,10 +16,7 @@ void enemyUpdate(task::sysTask* task);
 [[nodiscard]] std::uint8_t damageShade(std::int32_t life, std::int32_t maxLife);
 
 // An explosion effect under the game-main task at (x, y): act on slot 0, frame and depth as given.
-task::sysTask* makeExplosion(float x, float y, std::int32_t act = 354, std::int32_t frame = -18, float z = 0.34f);
-
-// Sound effects enemies play.
-inline constexpr std::int32_t kSeHit = 10;
-inline constexpr std::int32_t kSeHitInvincible = 11;
+task::sysTask* makeExplosion(float x, float y, std::int32_t act = ids::act::stage1_enemies::blast,
+                             std::int32_t frame = -18, float z = 0.34f);
 
 }  // namespace enemy
