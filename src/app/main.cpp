@@ -1,5 +1,6 @@
 // The entry point of velnor: fills in the frame hooks of the subsystems and runs the program.
 // The command line is ignored.
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,21 +19,34 @@
 
 namespace {
 
-// One line for a player who started the game and saw it stop: what is wrong and where to look. A missing
-// archive is the usual case (the game started outside its run folder, or before the data was built).
+// One line on stderr for a player who started the game and saw it stop: what is wrong and where to look, and
+// the same in a message box broken into short lines. A missing archive is the usual case (the game started
+// outside its run folder, or before the data was built).
 void reportFatal(const char* text) {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::current_path(ec);
-    const std::string archive = (folder / render::archivePath()).string();
-    std::string line;
-    if (!kit::fileExists(render::archivePath()))
-        line = "velnor: the data archive " + archive +
-               " is missing; start the game from its run folder, or run scripts/play, which builds the data and "
-               "starts the game there.";
-    else
-        line = std::string("velnor: ") + text + " (details in " + (folder / "AppLog.txt").string() + ").";
+    std::string what, where, advice;
+    if (!kit::fileExists(render::archivePath())) {
+        what = "the data archive is missing:";
+        where = (folder / render::archivePath()).string();
+        advice =
+            "Start the game from its run folder, or run scripts/play,\nwhich builds the data and starts the game "
+            "there.";
+    } else {
+        what = std::string(text) + ";";
+        where = "details in " + (folder / "AppLog.txt").string();
+    }
+    std::string line = "velnor: " + what + " " + where;
+    if (!advice.empty()) {
+        line += "; " + advice;
+        line[line.size() - advice.size()] = static_cast<char>(std::tolower(static_cast<unsigned char>(advice[0])));
+    }
+    for (char& c : line)
+        if (c == '\n') c = ' ';
     std::fprintf(stderr, "%s\n", line.c_str());
-    kit::showErrorBox("velnor", line.c_str());
+    what[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])));
+    const std::string box = what + "\n" + where + (advice.empty() ? "" : "\n\n" + advice);
+    kit::showErrorBox("velnor", box.c_str());
 }
 
 // Every subsystem's per-frame step, in one place.
