@@ -31,11 +31,17 @@ Glib::RefPtr<Gdk::Pixbuf> toolIcon() {
 }  // namespace
 
 bool showMessage(Gtk::Window* parent, const Glib::ustring& text, bool ask) {
-    const auto buttons = ask ? Gtk::BUTTONS_YES_NO : Gtk::BUTTONS_OK;
     std::unique_ptr<Gtk::MessageDialog> box =
-        parent ? std::make_unique<Gtk::MessageDialog>(*parent, text, false, Gtk::MESSAGE_OTHER, buttons, true)
-               : std::make_unique<Gtk::MessageDialog>(text, false, Gtk::MESSAGE_OTHER, buttons, true);
+        parent ? std::make_unique<Gtk::MessageDialog>(*parent, text, false, Gtk::MESSAGE_OTHER, Gtk::BUTTONS_NONE, true)
+               : std::make_unique<Gtk::MessageDialog>(text, false, Gtk::MESSAGE_OTHER, Gtk::BUTTONS_NONE, true);
     box->set_title(kCaption);
+    // Our own button labels, so that the answers read in Japanese whatever the desktop's language.
+    if (ask) {
+        box->add_button("いいえ", Gtk::RESPONSE_NO);
+        box->add_button("はい", Gtk::RESPONSE_YES);
+    } else {
+        box->add_button("OK", Gtk::RESPONSE_OK);
+    }
     return box->run() == Gtk::RESPONSE_YES;
 }
 

@@ -34,7 +34,7 @@ void start(const Glib::RefPtr<Gtk::Application>& app, std::unique_ptr<config_too
     if (state.unreadableLines > 0) {
         showMessage(dialog.get(),
                     "設定ファイルに読めない行がありました\n読めない行は使わずに続けます\n"
-                    "変更して終了すると元のファイルを settings.txt.damaged に残します");
+                    "変更して終了すると元のファイルを\nsettings.txt.damaged に残します");
     }
 }
 
