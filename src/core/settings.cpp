@@ -15,8 +15,6 @@ SettingsRecord sysSettings;
 
 namespace {
 
-constexpr std::size_t kKeyWidth = 10;
-
 // A number as atol reads it (leading blanks, a sign, digits up to the first non-digit; none gives 0),
 // held to the 32-bit range.
 std::int32_t leadingDecimal(const std::string& text) {
@@ -36,10 +34,11 @@ std::int32_t leadingHex(const std::string& text) {
 
 bool switchValue(const std::string& text) { return text.empty() || text[0] != '0'; }
 
-// Applies one line of 11 characters or more. Returns false when its key is unknown (the line is preserved).
-bool applyLine(const std::string& line, SettingsRecord& s) {
-    const std::string key = line.substr(0, kKeyWidth);
-    const std::string value = line.substr(kKeyWidth);
+}  // namespace
+
+bool applySettingsLine(const std::string& line, SettingsRecord& s) {
+    const std::string key = line.substr(0, kSettingsKeyWidth);
+    const std::string value = line.substr(kSettingsKeyWidth);
     if (key == "SCRNWIDTH ") {
         if (const std::int32_t n = leadingDecimal(value); n >= 640) s.scrnWidth = n;
     } else if (key == "SCRNHEIGHT") {
@@ -69,22 +68,28 @@ bool applyLine(const std::string& line, SettingsRecord& s) {
     return true;
 }
 
-}  // namespace
+std::vector<std::string> settingsLines(const std::vector<unsigned char>& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = start;
+        while (end < bytes.size() && bytes[end] != '\n') ++end;
+        if (end > start) {
+            lines.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(end));
+        }
+        start = end + 1;
+    }
+    return lines;
+}
 
 bool SettingFileIF::loadSettings() {
     std::vector<unsigned char> bytes;
     if (!kit::readWholeFile(path_, bytes)) return false;
     preservedLines.clear();
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = start;
-        while (end < bytes.size() && bytes[end] != '\n') ++end;
-        const std::string line(bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                               bytes.begin() + static_cast<std::ptrdiff_t>(end));
-        start = end + 1;
-        if (line.empty()) continue;
+    for (const std::string& line : settingsLines(bytes)) {
         // Short lines and unknown keys are kept; a known key is taken or, when out of range, dropped.
-        if (line.size() <= kKeyWidth || !applyLine(line, sysSettings)) preservedLines.push_back(line);
+        if (line.size() <= kSettingsKeyWidth || !applySettingsLine(line, sysSettings)) preservedLines.push_back(line);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // velnorconfig rewrite the keys they know and carry every other non-empty line over unchanged.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,5 +46,15 @@ private:
 
 // The settings file's text for the current record and preserved lines, as saveSettings writes it.
 std::string settingsText(const SettingsRecord& settings, const std::vector<std::string>& preserved);
+
+// Width of the key at the start of every line; the value follows from the next character on.
+inline constexpr std::size_t kSettingsKeyWidth = 10;
+
+// The non-empty lines of a settings file, split at line feeds only (a carriage return stays with its line).
+std::vector<std::string> settingsLines(const std::vector<unsigned char>& bytes);
+
+// Applies one line longer than the key to settings under the number, switch and colour rules; an out-of-range
+// value leaves the setting as it was. False when the line's key is not one of the ten.
+bool applySettingsLine(const std::string& line, SettingsRecord& settings);
 
 }  // namespace app
