@@ -58,8 +58,9 @@ void resultChoosing(task::sysTask* task);
 void resultLeaving(task::sysTask* task);
 
 void resultFirst(task::sysTask* task) {
-    createEndless(task, ids::act::result::backdrop, 0, 0, kBackgroundDepth, "BACKDROP");
+    // At one depth the picture queued first lies in front: the table, then the backdrop behind it.
     createEndless(task, ids::act::result::table, 0, 0, kBackgroundDepth, "TABLE");
+    createEndless(task, ids::act::result::backdrop, 0, 0, kBackgroundDepth, "BACKDROP");
     fadeIn(task, kFadeFrames, kBlack);
     workOf(task)->timer = kFadeFrames;
     task->update = resultWaiting;
