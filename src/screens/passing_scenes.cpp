@@ -1,8 +1,8 @@
 // PLACEHOLDERS: scenes whose screens are not built yet. Each shows a card that names the scene and says it is a
 // placeholder, for a second and a half or until YES, and then hands over to the successor the finished screen
-// would take in a plain run: NAME ENTRY → RESULT DISP → REPLAY SAVE → GAME OVER, ENDING → CREDIT → STAFF ROLL →
-// NAME ENTRY. After a practice stage REPLAY SAVE goes back to PRACTICE, its second successor. REPLAY MENU hands
-// straight back to the menu, so that choosing it there does not strand the player.
+// would take in a plain run: REPLAY SAVE → GAME OVER, ENDING → CREDIT → STAFF ROLL → NAME ENTRY. After a
+// practice stage REPLAY SAVE goes back to PRACTICE, its second successor. REPLAY MENU hands straight back to the
+// menu, so that choosing it there does not strand the player.
 #include <cstdio>
 #include <cstring>
 
@@ -66,14 +66,6 @@ void openCard(const char* sceneName, scene::Scene successor) {
     fadeIn(card, 15, kBlack);  // play may have ended under a full fade
 }
 }  // namespace
-
-void nameEntryEnter() { openCard("NAME ENTRY", scene::RESULT_DISP); }
-void nameEntryUpdate() { runRoot(cardRoot); }
-void nameEntryLeave() { closeRoot(cardRoot); }
-
-void resultDispEnter() { openCard("RESULT DISP", scene::REPLAY_SAVE); }
-void resultDispUpdate() { runRoot(cardRoot); }
-void resultDispLeave() { closeRoot(cardRoot); }
 
 void replaySaveEnter() {
     openCard("REPLAY SAVE", play::gmPlayState.playMode == play::kPlayPractice ? scene::PRACTICE : scene::GAME_OVER);

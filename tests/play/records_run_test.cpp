@@ -26,8 +26,8 @@ protected:
         enter(BOOT);
         ASSERT_TRUE(runUntilIn(LOGO, 2));
     }
-    // A new game through all five stages, each ending with the given score, up to the name entry, where the
-    // run is registered as the name entry screen registers it. Returns the position it took.
+    // A new game through all five stages, each ending with the given score, through the name entry, where name
+    // is typed, into the results. Returns the position the run took.
     int playRun(const StageScores& scores, const char* name) {
         jumpToScene(GAME_INIT);
         frame();
@@ -37,11 +37,10 @@ protected:
             play::gmPlayState.stageScores[static_cast<std::size_t>(stage)] = scores[static_cast<std::size_t>(stage)];
             clearStage();
         }
-        testing_support::heldScenes().set(NAME_ENTRY);
         EXPECT_TRUE(runUntilIn(NAME_ENTRY, 1000));
-        std::string bytes;
-        EXPECT_TRUE(persist::utf8ToCp932(name, bytes));
-        return persist::results.registerRanking(bytes, play::gmPlayState.stageScores);
+        enterName(name);
+        const std::uint8_t position = play::runState.rankingPosition;
+        return position == 255 ? persist::kNoRankPosition : position;
     }
     static std::string file(const std::string& path) { return testing_support::readText(path); }
 };

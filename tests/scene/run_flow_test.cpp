@@ -78,8 +78,12 @@ TEST_F(RunFlow, ANewGameRunsThroughTheFiveStagesAndTheEndingBackToTheMenu) {
         }
         EXPECT_TRUE(kit::fileExists(persist::lastPlayPath(stage)));
     }
-    // The ending's scenes hand on to the farewell, where YES leads back to the title.
-    ASSERT_TRUE(runUntilIn(GAME_OVER, 1000));
+    // The ending's scenes hand on to the name entry and the results, then the farewell, where YES leads back to
+    // the title.
+    ASSERT_TRUE(runUntilIn(NAME_ENTRY, 1000));
+    enterName("");
+    leaveResults();
+    ASSERT_TRUE(runUntilIn(GAME_OVER, 200));
     EXPECT_EQ(render::seCount(), kMenuEffects) << "the screens after play have the menus' effects back";
     frames(30);
     frame(input::kBtnYes);
@@ -101,7 +105,10 @@ TEST_F(RunFlow, LosingTheLastLifeLeadsToGameOverAndAContinueRestartsTheSameStage
     playFromTheCard();
     takeEntered();
     loseTheLastLife();
-    ASSERT_TRUE(runUntilIn(GAME_OVER, 1000));
+    ASSERT_TRUE(runUntilIn(NAME_ENTRY, 10));
+    enterName("");
+    leaveResults();
+    ASSERT_TRUE(runUntilIn(GAME_OVER, 200));
     EXPECT_TRUE(kit::fileExists(persist::lastPlayPath(2))) << "the lost stage is recorded";
     EXPECT_EQ(render::seCount(), kMenuEffects);
     frames(30);
@@ -125,7 +132,10 @@ TEST_F(RunFlow, GivingUpAfterTheLastLifeReturnsToTheMenu) {
     playFromTheCard();
     takeEntered();
     loseTheLastLife();
-    ASSERT_TRUE(runUntilIn(GAME_OVER, 1000));
+    ASSERT_TRUE(runUntilIn(NAME_ENTRY, 10));
+    enterName("");
+    leaveResults();
+    ASSERT_TRUE(runUntilIn(GAME_OVER, 200));
     frames(30);
     frame(input::kBtnDown);
     frame(input::kBtnYes);  // GIVE UP

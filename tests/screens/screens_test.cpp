@@ -228,13 +228,7 @@ TEST_F(ScreensTest, UnbuiltScenesShowAPlaceholderCardAndHandTheRunOn) {
         Scenes path;  // every scene entered until the run stands on a built screen
     };
     const Case cases[] = {
-        {scene::NAME_ENTRY,
-         play::kPlayNormal,
-         {scene::NAME_ENTRY, scene::RESULT_DISP, scene::REPLAY_SAVE, scene::GAME_OVER}},
-        {scene::ENDING,
-         play::kPlayNormal,
-         {scene::ENDING, scene::CREDIT, scene::STAFF_ROLL, scene::NAME_ENTRY, scene::RESULT_DISP, scene::REPLAY_SAVE,
-          scene::GAME_OVER}},
+        {scene::ENDING, play::kPlayNormal, {scene::ENDING, scene::CREDIT, scene::STAFF_ROLL, scene::NAME_ENTRY}},
         {scene::REPLAY_SAVE, play::kPlayPractice, {scene::REPLAY_SAVE, scene::PRACTICE}},
         {scene::REPLAY_MENU, play::kPlayNormal, {scene::REPLAY_MENU, scene::MENU}},
         {scene::CONFIG, play::kPlayNormal, {scene::CONFIG, scene::MENU}},

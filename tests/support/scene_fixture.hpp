@@ -15,7 +15,9 @@
 #include "app/scene_table.hpp"
 #include "core/app_state.hpp"
 #include "input/game_input.hpp"
+#include "kit/text.hpp"
 #include "kit/window.hpp"
+#include "persist/records.hpp"
 #include "play/game_main.hpp"
 #include "play/world_reset.hpp"
 #include "render/draw_list.hpp"
@@ -132,6 +134,22 @@ protected:
         scene::sceneManager->current = index;
         scene::sceneManager->pending = 0;
     }
+    // On NAME ENTRY's first frame: types name (UTF-8, as the keyboard or input method hands it over), finishes
+    // it with Enter and runs on into the results.
+    void enterName(const char* name) {
+        ASSERT_EQ(scene::currentScene(), scene::NAME_ENTRY);
+        if (*name) kit::postTextInput(name);
+        kit::postEditKey(kit::EditKey::enter);
+        ASSERT_TRUE(kit::pumpMessages());
+        ASSERT_TRUE(runUntilIn(scene::RESULT_DISP, 70));
+    }
+    // On the results: YES once they take input, then on into the replay save.
+    void leaveResults() {
+        ASSERT_EQ(scene::currentScene(), scene::RESULT_DISP);
+        frames(30);
+        frame(input::kBtnYes);
+        ASSERT_TRUE(runUntilIn(scene::REPLAY_SAVE, 40));
+    }
     // The scenes entered so far, and a fresh start of the record.
     std::vector<std::int32_t> takeEntered() { return std::exchange(enteredScenes(), {}); }
 
@@ -144,6 +162,7 @@ private:
         input::padInput = {};
         input::padRepeat = 0;
         screens::cameFromLogo = false;
+        persist::results = {};
         render::seEnabled = true;
         render::discardDrawList();
     }

@@ -1,0 +1,247 @@
+// The screens that close a run: the name entry takes a name within the record's 16 bytes counted in CP932 and
+// ranks the run under it, a run that used a continue or has no place skips it, and the results show what the
+// records hold.
+#include "screens/records_screens.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kit/files.hpp"
+#include "kit/text.hpp"
+#include "persist/cp932.hpp"
+#include "persist/records.hpp"
+#include "persist/stage_record.hpp"
+#include "play/game_main.hpp"
+#include "render/draw_list.hpp"
+#include "scene/scene.hpp"
+#include "support/run_fixture.hpp"
+#include "world/play_state.hpp"
+
+namespace {
+
+using namespace scene;
+using testing_support::sceneNames;
+using Scenes = std::vector<std::int32_t>;
+
+constexpr std::uint32_t W = 0xFFFFFF, RECORD_RED = 0xFF2020, RANK_RED = 0xFF0000, GREY = 0xC0C0C0;
+
+// One text of the screen, as "x,y #colour text".
+std::string textLine(float x, float y, std::uint32_t color, const std::string& text) {
+    char head[40];
+    std::snprintf(head, sizeof head, "%d,%d #%06X ", static_cast<int>(x), static_cast<int>(y), color);
+    return head + text;
+}
+
+class RecordsScreens : public testing_support::RunFixture {
+protected:
+    // A new game's first stage lost with the last life: the stage is the last play and the run stands on the
+    // name entry.
+    void loseTheFirstStage() {
+        play::resetForNewGame();
+        jumpToScene(STAGE_1ST_INIT);
+        frame();
+        playFromTheCard();
+        loseTheLastLife();
+        ASSERT_EQ(currentScene(), NAME_ENTRY);
+    }
+    // The texts the current scene queues in one frame, sorted.
+    std::vector<std::string> textsOfAFrame() {
+        stepScenes();
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < render::drawListSize(); ++i) {
+            const render::drawCommand& c = render::drawListBegin()[i];
+            if ((c.kind & render::kFormMask) == render::formText) texts.push_back(textLine(c.x, c.y, c.color, c.text));
+        }
+        render::discardDrawList();
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    }
+    static void setRanking(const std::vector<std::uint32_t>& totals) {
+        for (std::size_t p = 0; p < totals.size(); ++p) {
+            persist::results.rankings[p].stageMask = 1;
+            persist::results.rankings[p].total = totals[p];
+        }
+    }
+};
+
+TEST_F(RecordsScreens, NameEntryTakesJapaneseWithinSixteenCp932BytesAndRanksTheRunUnderIt) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> typed;  // as the input method hands the text over, piece by piece
+        const char* shown;               // what the field holds
+        std::string cp932;               // the name field of the ranking's records
+    };
+    const Case cases[persist::kRankingEntries] = {
+        {"kana take two bytes: the ninth does not fit",
+         {"ほしの", "ゆめみ", "かなた"},
+         "ほしのゆめみかな",
+         "\x82\xD9\x82\xB5\x82\xCC\x82\xE4\x82\xDF\x82\xDD\x82\xA9\x82\xC8"},
+        {"half-width kana take one byte each",
+         {"ｽﾃﾗﾉｰﾄ", "ｽﾃﾗﾉｰﾄ", "ｽﾃﾗﾉｰﾄ"},
+         "ｽﾃﾗﾉｰﾄｽﾃﾗﾉｰﾄｽﾃﾗﾉ",
+         "\xBD\xC3\xD7\xC9\xB0\xC4\xBD\xC3\xD7\xC9\xB0\xC4\xBD\xC3\xD7\xC9"},
+        {"letters and kana",
+         {"STELLA", "ノート", "でした"},
+         "STELLAノートでし",
+         "STELLA\x83\x6D\x81\x5B\x83\x67\x82\xC5\x82\xB5"},
+        {"a character CP932 cannot hold is refused",
+         {"ほし", "한", "ゆき"},
+         "ほしゆき",
+         "\x82\xD9\x82\xB5\x82\xE4\x82\xAB"},
+        {"Enter at once: an empty name", {}, "", ""},
+    };
+    ASSERT_TRUE(kit::makeFolder("save/ranking"));
+    loseTheFirstStage();
+    const std::uint32_t total = persist::results.lastPlay.total;
+    // The same run is named once per case: each ties with the entries before it and goes below them.
+    for (int position = 0; position < persist::kRankingEntries; ++position) {
+        const Case& c = cases[position];
+        SCOPED_TRACE(c.what);
+        jumpToScene(NAME_ENTRY);
+        frame();
+        task::sysTask* screen = screens::nameEntryTask();
+        ASSERT_NE(screen, nullptr);
+        const screens::NameEntryWork* w = screen->work<screens::NameEntryWork>();
+        EXPECT_EQ(w->position, position);
+        EXPECT_EQ(w->total, total);
+        for (const char* piece : c.typed) kit::postTextInput(piece);
+        ASSERT_TRUE(kit::pumpMessages());
+        EXPECT_EQ(kit::keyInputString(w->keyInput), c.shown);
+        enterName("");
+        EXPECT_EQ(play::runState.rankingPosition, position);
+        const persist::resultSummary& entry = persist::results.rankings[static_cast<std::size_t>(position)];
+        EXPECT_EQ(std::string(entry.name.data()), c.cp932);
+        persist::stageRecord record;
+        ASSERT_EQ(persist::readRecordFile(persist::rankingPath(position, 0), record), persist::RecordRead::ok);
+        std::string padded = c.cp932;
+        padded.resize(persist::kNameBytes, '\0');
+        EXPECT_EQ(std::string(record.name.data(), record.name.size()), padded) << "the bytes on the disk";
+        const std::vector<std::string> texts = textsOfAFrame();
+        EXPECT_NE(std::find(texts.begin(), texts.end(),
+                            textLine(330, static_cast<float>(316 + 32 * position), RANK_RED, c.shown)),
+                  texts.end())
+            << "the results show the name in red on its row";
+    }
+}
+
+TEST_F(RecordsScreens, NameEntryRanksOnlyARunWithoutAContinueThatHasAPlace) {
+    struct Case {
+        const char* what;
+        std::uint16_t continues;
+        std::vector<std::uint32_t> ranking;
+        std::uint32_t total;
+        Scenes path;
+        std::uint8_t position;  // 255: none
+    };
+    const Case cases[] = {
+        {"a continue skips to the replay save", 1, {}, 500, {NAME_ENTRY, REPLAY_SAVE}, 255},
+        {"a tie with the fifth of a full ranking", 0, {500, 400, 400, 300, 200}, 200, {NAME_ENTRY, RESULT_DISP}, 255},
+        {"just above the fifth", 0, {500, 400, 400, 300, 200}, 201, {NAME_ENTRY}, 4},
+        {"a tie goes below the older entries", 0, {500, 400, 400, 300}, 400, {NAME_ENTRY}, 3},
+        {"nothing scored, an empty ranking", 0, {}, 0, {NAME_ENTRY}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        persist::results = {};
+        setRanking(c.ranking);
+        play::runState.continueCount = c.continues;
+        play::runState.rankingPosition = 255;  // as a new game or a continue leaves it
+        play::gmPlayState.stageScores = {c.total, 0, 0, 0, 0};
+        takeEntered();
+        enter(NAME_ENTRY);
+        frame();
+        EXPECT_EQ(sceneNames(takeEntered()), sceneNames(c.path));
+        EXPECT_EQ(play::runState.rankingPosition, c.position);
+        const bool shown = c.path.size() == 1;
+        ASSERT_EQ(screens::nameEntryTask() != nullptr, shown);
+        if (shown) {
+            EXPECT_EQ(screens::nameEntryTask()->work<screens::NameEntryWork>()->position, c.position);
+        }
+        EXPECT_FALSE(kit::fileExists(persist::rankingPath(0, 0))) << "nothing is registered before the name";
+        if (c.path.back() == RESULT_DISP) {
+            for (const std::string& text : textsOfAFrame())
+                EXPECT_EQ(text.find("#FF0000"), std::string::npos) << "no row is the run's: " << text;
+        }
+    }
+}
+
+TEST_F(RecordsScreens, NameEntryShowsTheTotalWithoutLeadingZeros) {
+    struct Case {
+        std::uint32_t total;
+        const char* digits;  // ten millions first; '-' not shown
+    };
+    for (const Case c :
+         {Case{0, "-------0"}, Case{7, "-------7"}, Case{10203, "---10203"}, Case{persist::kScoreCap, "99999990"}}) {
+        const auto digits = screens::scoreDigits(c.total);
+        std::string shown;
+        for (const std::int8_t d : digits) shown += d == screens::kHiddenDigit ? '-' : static_cast<char>('0' + d);
+        EXPECT_EQ(shown, c.digits) << c.total;
+    }
+}
+
+TEST_F(RecordsScreens, ResultsShowTheRunAgainstTheStageBestsAndTheRanking) {
+    // A run that ended in stage 2: stage 1 equalled its best, stage 2 fell short of it.
+    persist::gmResult& r = persist::results;
+    r.lastPlay.stageMask = 0b11;
+    r.lastPlay.stageScore = {12000, 3000, 0, 0, 0};
+    r.stageBest.stageMask = 0b11111;
+    r.stageBest.stageScore = {12000, 5000, 7000, 8000, 9000};
+    play::gmPlayState.stageScores = {12000, 3000, 0, 0, 0};
+    setRanking({90000, 15000});
+    std::string name;
+    ASSERT_TRUE(persist::utf8ToCp932("ほし", name));
+    std::copy(name.begin(), name.end(), r.rankings[0].name.begin());
+    play::runState.rankingPosition = 1;
+    enter(RESULT_DISP);
+    std::vector<std::string> expected = {
+        textLine(226, 114, W, "   12000"),
+        textLine(332, 114, W, "   12000"),
+        textLine(428, 114, RECORD_RED, "   RECORD "),
+        textLine(226, 146, W, "    3000"),
+        textLine(332, 146, W, "    5000"),
+        textLine(428, 146, W, "     -2000"),
+        textLine(226, 178, W, "--------"),
+        textLine(332, 178, W, "    7000"),
+        textLine(428, 178, W, "  --------"),
+        textLine(226, 210, W, "--------"),
+        textLine(332, 210, W, "    8000"),
+        textLine(428, 210, W, "  --------"),
+        textLine(226, 242, W, "--------"),
+        textLine(332, 242, W, "    9000"),
+        textLine(428, 242, W, "  --------"),
+        textLine(226, 274, W, "   15000"),
+        textLine(332, 274, W, "   41000"),
+        textLine(428, 274, W, "    -26000"),
+        textLine(234, 316, W, "   90000"),
+        textLine(330, 316, W, "ほし"),
+        textLine(234, 348, RANK_RED, "   15000"),
+        textLine(330, 348, RANK_RED, ""),
+    };
+    for (int p = 2; p < persist::kRankingEntries; ++p) {
+        expected.push_back(textLine(234, static_cast<float>(316 + 32 * p), GREY, "--------"));
+        expected.push_back(textLine(330, static_cast<float>(316 + 32 * p), GREY, "--------"));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(textsOfAFrame(), expected);
+}
+
+TEST_F(RecordsScreens, ResultsTakeYesOrNoOnlyAfterTheFadeIn) {
+    for (const std::uint32_t button : {input::kBtnYes, input::kBtnNo}) {
+        SCOPED_TRACE(button);
+        enter(RESULT_DISP);
+        frame(button);  // still fading in: ignored
+        frames(40);
+        ASSERT_EQ(currentScene(), RESULT_DISP);
+        frame(button);
+        frames(30);
+        ASSERT_EQ(currentScene(), RESULT_DISP) << "the fade-out is not over yet";
+        frame();
+        EXPECT_EQ(currentScene(), REPLAY_SAVE);
+    }
+}
+
+}  // namespace
