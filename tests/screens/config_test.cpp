@@ -153,7 +153,9 @@ TEST_F(ConfigTest, SoundValuesStepByOneOrTwoAndStayWithinTheirLimits) {
         const screens::ConfigWork& w = work();
         const std::int16_t value[] = {w.bgmVolume, w.seVolume, w.voVolume};
         EXPECT_EQ(value[c.row - screens::kRowBgmVolume], c.expected);
-        if (c.row == screens::kRowBgmVolume) EXPECT_EQ(render::music.musicVolume, c.expected) << "heard at once";
+        if (c.row == screens::kRowBgmVolume) {
+            EXPECT_EQ(render::music.musicVolume, c.expected) << "heard at once";
+        }
         scene::jumpToScene(scene::MENU);
         frame();
     }
