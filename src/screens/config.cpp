@@ -29,7 +29,7 @@ constexpr std::int32_t kVolumeMax = 255;
 constexpr float kTextDepth = 0.6f;
 constexpr float kCursorDepth = 0.8f;
 constexpr float kPanelDepth = 0.7f;
-constexpr float kGlyphAdvance = 16;
+constexpr float kGlyphAdvance = 12;
 
 // Font colours of the shared sheet.
 constexpr std::uint8_t kWhiteFont = 0;
@@ -138,6 +138,13 @@ void saveSoundSettings(const ConfigWork& c) {
     return input::saveButtonConfig(numbers);
 }
 
+// True while a page's fade-in runs; input waits for it.
+bool fadingIn(ConfigWork& c) {
+    if (c.countdown <= 0) return false;
+    --c.countdown;
+    return true;
+}
+
 // ---- page changes ----
 void close(task::sysTask* task) {
     fadeOut(task, kFadeFrames, kBlack);
@@ -183,10 +190,7 @@ void configClosing(task::sysTask* task) {
 
 void configTop(task::sysTask* task) {
     ConfigWork* c = workOf(task);
-    if (c->countdown > 0) {
-        --c->countdown;
-        return;
-    }
+    if (fadingIn(*c)) return;
     const std::uint32_t pressed = pressedButtons();
     if (pressed & input::kBtnNo) {
         render::playSe(ids::se::cancel);
@@ -221,10 +225,7 @@ void changeVolume(std::int16_t& volume, std::int32_t step) {
 
 void configSound(task::sysTask* task) {
     ConfigWork* c = workOf(task);
-    if (c->countdown > 0) {
-        --c->countdown;
-        return;
-    }
+    if (fadingIn(*c)) return;
     if (const std::int32_t step = verticalStep()) {
         c->cursor = wrapRow(c->cursor, step, kSoundRowCount);
         render::playSe(ids::se::cursor);
@@ -290,10 +291,7 @@ void configSound(task::sysTask* task) {
 
 void configKeys(task::sysTask* task) {
     ConfigWork* c = workOf(task);
-    if (c->countdown > 0) {
-        --c->countdown;
-        return;
-    }
+    if (fadingIn(*c)) return;
     const std::uint32_t pressed = pressedButtons();
     if (c->cursor < kKeyFunctionCount) {
         const std::size_t row = static_cast<std::size_t>(c->cursor);
@@ -380,9 +378,9 @@ void drawSound(const ConfigWork& c) {
         }
     }
     queueCursor(80, 113.0f + 40.0f * static_cast<float>(c.cursor));
-    if (c.cursor == kRowBgmVolume) queueLabel("LEFT RIGHT:VOLUME  Z:PLAY  X:STOP", 56, 410, kSkyFont);
+    if (c.cursor == kRowBgmVolume) queueLabel("LEFT RIGHT:VOLUME Z:PLAY X:STOP", 134, 410, kSkyFont);
     if (c.cursor == kRowSeVolume || c.cursor == kRowVoVolume)
-        queueLabel("LEFT RIGHT:VOLUME  Z:LISTEN", 104, 410, kSkyFont);
+        queueLabel("LEFT RIGHT:VOLUME  Z:LISTEN", 160, 410, kSkyFont);
 }
 
 void drawKeys(const ConfigWork& c) {
@@ -412,9 +410,9 @@ void drawKeys(const ConfigWork& c) {
     }
     queueCursor(80, 73.0f + 40.0f * static_cast<float>(c.cursor));
     if (c.cursor < kKeyFunctionCount)
-        queueLabel("PRESS A PAD BUTTON, OR LEFT RIGHT", 56, 445, kSkyFont);
+        queueLabel("PRESS A PAD BUTTON OR LEFT RIGHT", 128, 445, kSkyFont);
     else if (c.buttons[kRowYes] == c.buttons[kRowNo])
-        queueLabel("YES AND NO NEED TWO BUTTONS", 104, 445, kRoseFont);
+        queueLabel("YES AND NO NEED TWO BUTTONS", 158, 445, kRoseFont);
 }
 
 void configDraw(task::sysTask* task) {
