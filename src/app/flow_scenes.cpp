@@ -4,6 +4,7 @@
 
 #include "core/app_state.hpp"
 #include "core/log.hpp"
+#include "input/game_input.hpp"
 #include "kit/files.hpp"
 #include "persist/records.hpp"
 #include "render/media_sets.hpp"
@@ -31,7 +32,8 @@ void bootEnter() {
     }
     // A record that cannot be read is moved aside and logged there; the game starts without it.
     (void)persist::results.loadAll();
-    requestScene(LOGO);
+    // M-CHNG N held while the game starts opens the sound test in place of the logo.
+    requestScene((input::padInput.btnHeld & input::kBtnMagicNext) ? SOUND_TEST : LOGO);
 }
 
 void titleDemoEnter() {

@@ -51,6 +51,16 @@ TEST_F(ScreensTest, BootShowsTheLogoFor152FramesThenTheTitleFromWhite) {
     EXPECT_GT(stage::screenFade.fadeAmount, 0.9f);
 }
 
+TEST_F(ScreensTest, BootOpensTheSoundTestWhileMagicChangeIsHeldAndItsExitLeadsToTheTitle) {
+    frame(0, input::kBtnMagicNext);
+    ASSERT_EQ(scene::currentScene(), scene::SOUND_TEST);
+    EXPECT_EQ(render::music.currentMusicSet, 0) << "the set that holds every track";
+    frame(input::kBtnUp);  // wraps to EXIT
+    frame(input::kBtnYes);
+    frame();
+    EXPECT_EQ(scene::currentScene(), scene::MENU);
+}
+
 TEST_F(ScreensTest, TitleFadesInFromBlackWhenNotComingFromTheLogo) {
     enter(scene::MENU);
     EXPECT_EQ(stage::screenFade.fadeColor, 0x000000u);
@@ -90,7 +100,7 @@ TEST_F(ScreensTest, MenuItemsLeadToTheirScenes) {
         {"start a game", 0, 0, scene::PLAYER_SELECT},
         {"practice", input::kBtnDown, 1, scene::PRACTICE},
         {"replays (not built: back to the title)", input::kBtnDown, 2, scene::MENU},
-        {"configuration (not built: back to the title)", input::kBtnDown, 3, scene::MENU},
+        {"configuration", input::kBtnDown, 3, scene::CONFIG},
         {"quit", input::kBtnDown, 4, scene::TERMINATE},
         {"quit, by wrapping up from the first item", input::kBtnUp, 1, scene::TERMINATE},
         {"start a game, by wrapping down from the last item", input::kBtnDown, 5, scene::PLAYER_SELECT},
@@ -231,7 +241,6 @@ TEST_F(ScreensTest, UnbuiltScenesShowAPlaceholderCardAndHandTheRunOn) {
         {scene::ENDING, play::kPlayNormal, {scene::ENDING, scene::CREDIT, scene::STAFF_ROLL, scene::NAME_ENTRY}},
         {scene::REPLAY_SAVE, play::kPlayPractice, {scene::REPLAY_SAVE, scene::PRACTICE}},
         {scene::REPLAY_MENU, play::kPlayNormal, {scene::REPLAY_MENU, scene::MENU}},
-        {scene::CONFIG, play::kPlayNormal, {scene::CONFIG, scene::MENU}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(scene::sceneTable[static_cast<std::size_t>(c.from)].name);
