@@ -38,10 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         targets[static_cast<std::size_t>(k)] = "fuzz_save/replay/r" + std::to_string(k) + ".bin";
     // Stage 2 holds a record of its own before every run: a refused bundle must not touch it.
     const std::vector<unsigned char> kept(200, 0x5A);
-    persist::SaveFile seed;
-    seed.openWrite(targets[1]);
-    seed.write(kept.data(), kept.size());
-    if (seed.close() != persist::SaveFile::kOk) std::abort();
+    if (persist::writeSaveFile(targets[1], kept.data(), kept.size()) != persist::SaveFile::kOk) std::abort();
     const std::vector<unsigned char> before = fileBytes(targets[1]);
 
     if (!persist::unpackBundle(bundle, targets)) {

@@ -120,10 +120,7 @@ bool packBundle(const std::string& bundlePath, const BundlePaths& records, std::
         app::appLog("there is no record to export; the bundle %s is not written", bundlePath.c_str());
         return false;
     }
-    SaveFile bundle;
-    bundle.openWrite(bundlePath);
-    bundle.write(content.data(), content.size());
-    if (bundle.close() != SaveFile::kOk) {
+    if (writeSaveFile(bundlePath, content.data(), content.size()) != SaveFile::kOk) {
         app::appLog("the bundle %s cannot be written", bundlePath.c_str());
         return false;
     }
@@ -152,10 +149,7 @@ bool unpackBundle(const std::string& bundlePath, const BundlePaths& targets) {
         const BundleEntry& e = layout.entries[static_cast<std::size_t>(k)];
         const std::string& target = targets[static_cast<std::size_t>(k)];
         if (!e.present() || target.empty()) continue;
-        SaveFile out;
-        out.openWrite(pendingPath(target));
-        out.write(content.data() + e.offset, e.size);
-        if (out.close() != SaveFile::kOk) {
+        if (writeSaveFile(pendingPath(target), content.data() + e.offset, e.size) != SaveFile::kOk) {
             app::appLog("the record %s cannot be written; nothing is imported", target.c_str());
             removePending(targets);
             return false;

@@ -137,10 +137,7 @@ bool copyRecordWithField(const std::string& src, const std::string& dst, std::si
     }
     std::memset(content.data() + offset, 0, size);
     std::memcpy(content.data() + offset, text.data(), cp932Fit(text, size));
-    SaveFile out;
-    out.openWrite(dst);
-    out.write(content.data(), content.size());
-    if (out.close() != SaveFile::kOk) {
+    if (writeSaveFile(dst, content.data(), content.size()) != SaveFile::kOk) {
         app::appLog("the record %s cannot be written", dst.c_str());
         return false;
     }

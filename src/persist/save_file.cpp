@@ -166,4 +166,11 @@ std::uint32_t sumSaveBytes(const std::string& path) {
     return sum;
 }
 
+int writeSaveFile(const std::string& path, const void* data, std::size_t size) {
+    SaveFile file;
+    file.openWrite(path);
+    file.write(data, size);
+    return file.close();
+}
+
 }  // namespace persist

@@ -75,6 +75,9 @@ private:
 // version, -2 for a damaged image; the messages name no file.
 [[nodiscard]] int decodeSaveImage(const std::uint8_t* image, std::size_t length, std::vector<std::uint8_t>& out);
 
+// Codes size bytes at data into a new save file at path (openWrite, write, close). Returns the close result.
+[[nodiscard]] int writeSaveFile(const std::string& path, const void* data, std::size_t size);
+
 // Copies the coded file src to dst byte for byte. False, leaving dst as it was, when src cannot be read or
 // dst cannot be written; dst is replaced in one step.
 [[nodiscard]] bool copyFileBytes(const std::string& dst, const std::string& src);

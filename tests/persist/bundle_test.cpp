@@ -44,10 +44,7 @@ Bytes recordContent(std::uint32_t score, const std::string& title = "old title")
 }
 
 void writeCoded(const std::string& path, const Bytes& content) {
-    SaveFile file;
-    file.openWrite(path);
-    file.write(content.data(), content.size());
-    ASSERT_EQ(file.close(), SaveFile::kOk) << path;
+    ASSERT_EQ(persist::writeSaveFile(path, content.data(), content.size()), SaveFile::kOk) << path;
 }
 
 Bytes readCoded(const std::string& path) {

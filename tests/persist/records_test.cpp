@@ -47,10 +47,7 @@ Bytes recordContent(std::uint32_t score, std::uint8_t day = 1, std::size_t bytes
 }
 
 void writeCoded(const std::string& path, const Bytes& content) {
-    SaveFile file;
-    file.openWrite(path);
-    file.write(content.data(), content.size());
-    ASSERT_EQ(file.close(), SaveFile::kOk) << path;
+    ASSERT_EQ(persist::writeSaveFile(path, content.data(), content.size()), SaveFile::kOk) << path;
 }
 
 void writeRecord(const std::string& path, std::uint32_t score, std::uint8_t day = 1) {

@@ -440,10 +440,9 @@ struct ReplayOutcome {
 // Plays one record as a stage replay, GAME MAIN alone, until it hands on; with shotDir, every `every`-th
 // frame is drawn and saved there.
 ReplayOutcome replayRecord(const Replayable& r, const std::string& shotDir, int every) {
-    persist::SaveFile file;
-    file.openWrite(persist::lastPlayPath(r.stage));
-    file.write(r.content.data(), r.content.size());
-    if (file.close() != persist::SaveFile::kOk) return {0, 0};
+    if (persist::writeSaveFile(persist::lastPlayPath(r.stage), r.content.data(), r.content.size()) !=
+        persist::SaveFile::kOk)
+        return {0, 0};
     static const auto table = [] {
         auto rows = scene::sceneTable;
         for (auto& row : rows)
