@@ -174,7 +174,7 @@ void demoLife(std::int32_t t, std::array<bool, 3>&) {
     if (p >= kHeal) life += 10000;
     const bool hurt = (p >= kHit1 && p < kHit1 + 30) || (p >= kHit2 && p < kHit2 + 30);
     queueHero(t, hurt);
-    constexpr float kFrameX = 240, kFrameY = 104;
+    constexpr float kFrameX = 300, kFrameY = 104;  // clear of the panel's title
     queueCell(cell::cockpit::life_frame, kFrameX, kFrameY, kDemoDepth - 0.02f);
     const std::int32_t len = std::max(1, std::min(200, (life * 40 + 40) / 10000));
     queueCell(cell::gauges::bar1 + len - 1, kFrameX + 41, kFrameY, kDemoDepth - 0.01f, 255,
