@@ -11,6 +11,7 @@
 #include "screens/game_over_screen.hpp"
 #include "screens/screen_common.hpp"
 #include "screens/screen_scenes.hpp"
+#include "screens/tutorial.hpp"
 #include "world/obj_work.hpp"
 #include "world/play_state.hpp"
 
@@ -102,6 +103,7 @@ void gameOverContinuing(task::sysTask* task) {
     r.rankingPosition = 255;
     deleteLastPlay();
     render::stopAllSe();
+    continuingRun = true;
     scene::requestScene(scene::PLAYER_SELECT);
     task->update = nullptr;
 }

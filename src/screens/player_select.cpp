@@ -1,9 +1,9 @@
 // PLAYER SELECT: the choice between the two option types before a run or a continue. The selection drops in
 // from above; left and right choose, YES decides. There is no way back to the menu from here.
-//
-// The tutorial that may run first on a new game is not built yet: the screen always goes straight to the
-// selection, as it does with the tutorial switched off.
+// On a new game with the TUTORIAL setting on, the screen task runs the tutorial first and the selection comes
+// when it ends.
 #include <algorithm>
+#include <utility>
 
 #include "ids/acts.hpp"
 #include "ids/sound_effects.hpp"
@@ -12,6 +12,7 @@
 #include "scene/scene.hpp"
 #include "screens/screen_common.hpp"
 #include "screens/screen_scenes.hpp"
+#include "screens/tutorial.hpp"
 #include "world/obj_work.hpp"
 #include "world/play_state.hpp"
 
@@ -36,6 +37,8 @@ void showChoice(play::gmObjTaskWork* w, std::int32_t choice) {
     play::setAct(w, 1, kChoiceActs[choice][0]);
     play::setAct(w, 2, kChoiceActs[choice][1]);
 }
+
+bool continuing = false;
 
 void selectionUpdate(task::sysTask* task) {
     play::gmObjTaskWork* w = play::objOf(task);
@@ -90,11 +93,16 @@ void createSelection(task::sysTask* parent) {
     w->frame = -kLeadIn;
 }
 
-// First frame of the screen task: fade and background, then the selection; the task's work is done.
+// First frame of the screen task: fade and background, then the tutorial or at once the selection (the task's
+// work is then done).
 void selectFirst(task::sysTask* task) {
     task::sysTask* root = task->parent;
     fadeIn(root, 30, kBlack);
     createMenuBackground(root, kBackgroundDepth);
+    if (tutorialWanted(continuing)) {
+        runTutorial(task, createSelection);
+        return;
+    }
     createSelection(root);
     task::killTask(task);
 }
@@ -102,12 +110,17 @@ void selectFirst(task::sysTask* task) {
 
 void playerSelectEnter() {
     if (!loadScreenMedia(19, "Static", 1, "Menu")) return;
+    continuing = std::exchange(continuingRun, false);
+    loadTutorialScript();
     task::sysTask* root = openRoot(selectRoot, "ROOT");
     task::createTask(root, 0, task::kGroupNeverPaused, selectFirst, nullptr, "ROOT:PLAYERSELECT", 0);
 }
 
 void playerSelectUpdate() { runRoot(selectRoot); }
 
-void playerSelectLeave() { closeRoot(selectRoot); }
+void playerSelectLeave() {
+    closeRoot(selectRoot);
+    releaseTutorialScript();
+}
 
 }  // namespace screens

@@ -9,6 +9,8 @@
 
 #include "app/scene_table.hpp"
 #include "core/app_state.hpp"
+#include "core/log.hpp"
+#include "core/settings.hpp"
 #include "input/game_input.hpp"
 #include "kit/files.hpp"
 #include "kit/window.hpp"
@@ -21,6 +23,7 @@
 #include "screens/game_over_screen.hpp"
 #include "screens/menu_screen.hpp"
 #include "screens/screen_common.hpp"
+#include "screens/tutorial.hpp"
 #include "stage/fade.hpp"
 #include "support/scene_fixture.hpp"
 #include "world/play_state.hpp"
@@ -153,6 +156,65 @@ TEST_F(ScreensTest, NewGameRunsThroughPlayerSelectAndTheStageCardIntoPlay) {
     EXPECT_EQ(1 + framesUntilLeaving(500), 121 + 1);
     EXPECT_EQ(scene::currentScene(), scene::GAME_MAIN);
     EXPECT_EQ(play::runState.playerSelectChoice, 1) << "the choice is kept for the next visit";
+}
+
+TEST_F(ScreensTest, TheTutorialComesBeforeTheSelectionOnlyOnANewGameWithTheSwitchOn) {
+    struct Case {
+        const char* what;
+        bool tutorialSetting;
+        std::int32_t playMode;
+        bool continuing;
+        bool tutorial;
+    };
+    const Case cases[] = {
+        {"a new game", true, play::kPlayNormal, false, true},
+        {"the switch off", false, play::kPlayNormal, false, false},
+        {"a practice stage", true, play::kPlayPractice, false, false},
+        {"a continue", true, play::kPlayNormal, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app::sysSettings.tutorial = c.tutorialSetting;
+        play::gmPlayState.playMode = c.playMode;
+        screens::continuingRun = c.continuing;
+        enter(scene::PLAYER_SELECT);
+        EXPECT_FALSE(screens::continuingRun) << "taken by the screen";
+        frames(31);
+        frame(input::kBtnYes);
+        EXPECT_EQ(runUntilIn(scene::STAGE_START, 40), !c.tutorial);
+        if (c.tutorial) {
+            EXPECT_EQ(scene::currentScene(), scene::PLAYER_SELECT);
+        }
+    }
+}
+
+TEST_F(ScreensTest, PauseSkipsTheTutorialToTheSelection) {
+    app::sysSettings.tutorial = true;
+    enter(scene::PLAYER_SELECT);
+    frames(40);
+    frame(input::kBtnPause);
+    frames(31);  // the selection drops in
+    frame(input::kBtnYes);
+    EXPECT_TRUE(runUntilIn(scene::STAGE_START, 40));
+}
+
+TEST_F(ScreensTest, TheLessonReadToItsEndHandsOverToTheSelection) {
+    app::setLogPath("AppLog.txt");
+    app::sysSettings.tutorial = true;
+    openMenu();
+    frame(input::kBtnYes);
+    ASSERT_TRUE(runUntilIn(scene::PLAYER_SELECT, 40));
+    // YES every 12 frames: each shows a page at once, the next answers its wait. The lesson is a few pages.
+    int presses = 0;
+    for (; presses < 60 && scene::currentScene() == scene::PLAYER_SELECT; ++presses) {
+        frame(input::kBtnYes);
+        frames(11);
+    }
+    EXPECT_EQ(scene::currentScene(), scene::STAGE_START) << "the last YES decided the selection";
+    EXPECT_GT(presses, 10) << "the lesson has its pages";
+    const std::string log = testing_support::readText("AppLog.txt");
+    EXPECT_EQ(log.find("message script"), std::string::npos) << log;
+    EXPECT_EQ(log.find("tutorial"), std::string::npos) << log;
 }
 
 TEST_F(ScreensTest, ContinueResumesTheSameStageWithTheScoreReset) {

@@ -14,6 +14,7 @@
 
 #include "app/scene_table.hpp"
 #include "core/app_state.hpp"
+#include "core/settings.hpp"
 #include "input/game_input.hpp"
 #include "kit/text.hpp"
 #include "kit/window.hpp"
@@ -24,6 +25,7 @@
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
 #include "screens/screen_common.hpp"
+#include "screens/tutorial.hpp"
 #include "stage/fade.hpp"
 #include "support/test_support.hpp"
 #include "task/task.hpp"
@@ -162,6 +164,9 @@ private:
         input::padInput = {};
         input::padRepeat = 0;
         screens::cameFromLogo = false;
+        // Runs go straight to the selection; the tutorial's own cases switch it on.
+        app::sysSettings.tutorial = false;
+        screens::continuingRun = false;
         persist::results = {};
         render::seEnabled = true;
         render::discardDrawList();
