@@ -193,10 +193,10 @@ void queueDate(float x, float y, float z, const persist::resultSummary& s, std::
 }
 
 void drawList(const ReplaySaveWork& w) {
-    render::queueBox(0, 170, 24, 40, kListPanelDepth, 456, 404, kPanelColor);
-    const float markOpacity = w.answer == Overwrite::closed && !w.inputOpen ? 120 : 60;
-    render::queueBox(0, static_cast<std::uint8_t>(markOpacity), 30, slotY(w.cursor) - 2, kTextDepth + 0.02f, 444, 34,
-                     kMarkColor);
+    render::queueBox(0, 170, 24, 40, kListPanelDepth, 456, 414, kPanelColor);
+    queueText(kNumberX, 16, kTextDepth, kQuestionColor, "REPLAY SAVE");
+    const std::uint8_t markOpacity = w.answer == Overwrite::closed && !w.inputOpen ? 120 : 60;
+    render::queueBox(0, markOpacity, 30, slotY(w.cursor) - 2, kTextDepth + 0.02f, 444, 34, kMarkColor);
     for (std::int32_t slot = 0; slot < persist::kReplaySlots; ++slot) {
         const float y = slotY(slot);
         const persist::resultSummary& s = slotSummary(slot);
@@ -225,7 +225,7 @@ void drawList(const ReplaySaveWork& w) {
 }
 
 void queueDialogPanel() {
-    render::queueBox(0, 230, kDialogX, kDialogY, kDialogPanelDepth, kDialogW, kDialogH, kPanelColor);
+    render::queueBox(0, 255, kDialogX, kDialogY, kDialogPanelDepth, kDialogW, kDialogH, kPanelColor);
     render::queueBox(0, 255, kDialogX, kDialogY, kDialogPanelDepth + 0.01f, kDialogW, 2, kMarkColor);
     render::queueBox(0, 255, kDialogX, kDialogY + kDialogH - 2, kDialogPanelDepth + 0.01f, kDialogW, 2, kMarkColor);
 }
