@@ -45,10 +45,20 @@ struct ReplaySaveWork {
     bool save;  // the finish saves the last play into the cursor's slot
 };
 
-// The "Name Entry", "RESULT DISP" and "Replay Save" tasks of the current screens, or nullptr.
+// Work of the "PRACTICE" task: item 0 is the way back, item k stage k.
+struct PracticeWork {
+    std::int32_t cursor;
+    std::int32_t stages;   // stages that may be practised: the stage bests present from stage 1 on
+    std::int32_t leaving;  // frames of the fade-out left; 0 while choosing
+    std::array<std::int8_t, kScoreDigits> digits;  // the best score of the item's stage, ten millions first
+    std::array<float, kScoreDigits> digitX;        // where each digit is on its way in from the right
+};
+
+// The "Name Entry", "RESULT DISP", "Replay Save" and "PRACTICE" tasks of the current screens, or nullptr.
 task::sysTask* nameEntryTask();
 task::sysTask* resultDispTask();
 task::sysTask* replaySaveTask();
+task::sysTask* practiceTask();
 
 // The digits the name entry shows for a total, ten millions first: leading zeros are kHiddenDigit, the units
 // always show.

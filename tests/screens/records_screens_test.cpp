@@ -1,6 +1,8 @@
 // The screens that close a run: the name entry takes a name within the record's 16 bytes counted in CP932 and
 // ranks the run under it, a run that used a continue or has no place skips it, the results show what the
 // records hold, and the replay save keeps the last play in a slot under a title, asking before it overwrites.
+// Practice chooses a stage among those with stage bests, starts it with a practice run's values and comes
+// back through the replay save.
 #include "screens/records_screens.hpp"
 
 #include <gtest/gtest.h>
@@ -404,6 +406,111 @@ TEST_F(RecordsScreens, ReplaySaveHandsTheRunOnByItsPlayMode) {
         frame(input::kBtnYes);  // still fading in: ignored
         declineReplaySave();
         EXPECT_EQ(currentScene(), c.next);
+    }
+}
+
+TEST_F(RecordsScreens, PracticeOffersTheStagesWithStageBestsFromTheFirstOn) {
+    struct Case {
+        const char* what;
+        std::uint8_t bests;
+        std::int32_t stageNo;  // the stage last played
+        std::int32_t stages;
+        std::int32_t cursor;  // where the cursor starts
+        std::int32_t afterUp;
+    };
+    const Case cases[] = {
+        {"no stage best: only the way back", 0b00000, 0, 0, 0, 0},
+        {"stage 1 played", 0b00001, 0, 1, 1, 0},
+        {"a gap ends the list", 0b01011, 1, 2, 2, 1},
+        {"every stage; the last played is stage 4", 0b11111, 3, 5, 4, 3},
+        {"after the last stage's clear", 0b11111, 5, 5, 5, 4},
+        {"up from the first stage wraps to the way back", 0b00111, 0, 3, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        persist::results.stageBest.stageMask = c.bests;
+        play::gmPlayState.stageNo = c.stageNo;
+        enter(PRACTICE);
+        const screens::PracticeWork& w = *screens::practiceTask()->work<screens::PracticeWork>();
+        EXPECT_EQ(w.stages, c.stages);
+        EXPECT_EQ(w.cursor, c.cursor);
+        frames(30);
+        frame(input::kBtnUp);
+        EXPECT_EQ(w.cursor, c.afterUp);
+        frame(input::kBtnUp);
+        frame(input::kBtnDown);
+        EXPECT_EQ(w.cursor, c.afterUp);
+    }
+}
+
+TEST_F(RecordsScreens, PracticeShowsTheSelectedStagesBestSlidingIn) {
+    persist::results.stageBest.stageMask = 0b11;
+    persist::results.stageBest.stageScore = {1234, 56789, 0, 0, 0};
+    play::gmPlayState.stageNo = 0;
+    enter(PRACTICE);
+    const screens::PracticeWork& w = *screens::practiceTask()->work<screens::PracticeWork>();
+    frames(40);
+    const std::vector<std::string> texts = textsOfAFrame();
+    for (const auto& [x, digit] : {std::pair{468, "1"}, std::pair{500, "2"}, std::pair{532, "3"}, std::pair{564, "4"}})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), textLine(static_cast<float>(x), 260, W, digit)), texts.end())
+            << x;
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& t) { return t.find(",260 ") != std::string::npos; }),
+              4)
+        << "leading zeros are blank";
+    frame(input::kBtnDown);
+    EXPECT_EQ(w.digitX[7], 700) << "a new stage's digits start again from the right";
+    frame();
+    EXPECT_EQ(w.digitX[7], 700 - 12);
+    frames(3);
+    frame(input::kBtnDown);  // the way back: nothing slides in
+    frames(40);
+    EXPECT_EQ(w.digitX[7], 700);
+}
+
+TEST_F(RecordsScreens, APracticeStageStartsWithItsOwnValuesAndItsRunEndsInTheReplaySave) {
+    struct Case {
+        std::int32_t stage;  // 0..4
+        std::int32_t life;
+        std::int16_t magicGauge;
+    };
+    for (const Case c : {Case{0, 29999, 8192}, Case{1, 49999, 16384}, Case{4, 49999, 16384}}) {
+        SCOPED_TRACE(c.stage);
+        // What a finished normal run leaves behind.
+        play::gmPlayState.playMode = play::kPlayNormal;
+        play::gmPlayState.magicSlot = 2;
+        play::gmPlayState.magicTypes = {1, 1, 1};
+        play::gmPlayState.stageScores = {500, 600, 0, 0, 0};
+        play::gmPlayState.scoreGain = 30;
+        play::runState.continueCount = 2;
+        play::runState.rankingPosition = 1;
+        persist::results.stageBest.stageMask = 0b11111;
+        play::gmPlayState.stageNo = c.stage;  // the cursor starts on the stage
+        enter(PRACTICE);
+        frames(30);
+        frame(input::kBtnYes);
+        ASSERT_TRUE(runUntilIn(PLAYER_SELECT, 40));
+        const play::PlayState& s = play::gmPlayState;
+        EXPECT_EQ(s.playMode, play::kPlayPractice);
+        EXPECT_EQ(s.practiceRun, 1);
+        EXPECT_EQ(s.stageNo, c.stage);
+        EXPECT_EQ(s.life, c.life);
+        EXPECT_EQ(s.lifeMax, c.life);
+        EXPECT_EQ(s.magicGauge, c.magicGauge);
+        EXPECT_EQ(s.magicSlot, 0);
+        EXPECT_EQ(s.magicTypes, (std::array<std::int32_t, 3>{0, 3, 2}));
+        EXPECT_EQ(s.stageScores, (std::array<std::uint32_t, 5>{}));
+        EXPECT_EQ(s.scoreGain, 0);
+        EXPECT_EQ(play::runState.continueCount, 0);
+        EXPECT_EQ(play::runState.rankingPosition, 255);
+        decidePlayerSelect();
+        playFromTheCard();
+        takeEntered();
+        loseTheLastLife();
+        EXPECT_EQ(sceneNames(takeEntered()), sceneNames({REPLAY_SAVE}));
+        EXPECT_TRUE(kit::fileExists(persist::lastPlayPath(c.stage)));
+        declineReplaySave();
+        EXPECT_EQ(currentScene(), PRACTICE);
     }
 }
 
