@@ -4,14 +4,12 @@
 // goes on to the replay save; a run without a place goes on to the results.
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <string_view>
 
 #include "ids/acts.hpp"
 #include "ids/sound_effects.hpp"
 #include "kit/text.hpp"
-#include "persist/cp932.hpp"
 #include "persist/records.hpp"
 #include "persist/stage_record.hpp"
 #include "render/draw_list.hpp"
@@ -43,12 +41,6 @@ std::uint32_t runTotal() {
 
 std::uint8_t runPosition(int position) {
     return position == persist::kNoRankPosition ? kNoRunPosition : static_cast<std::uint8_t>(position);
-}
-
-// The field's measure: the text's length in CP932 bytes. Text CP932 cannot hold never fits.
-std::size_t cp932Length(const std::string& utf8) {
-    std::string bytes;
-    return persist::utf8ToCp932(utf8, bytes) ? bytes.size() : std::numeric_limits<std::size_t>::max();
 }
 
 void closeField(NameEntryWork* w) {
@@ -95,9 +87,7 @@ void nameEntryTyping(task::sysTask* task) {
         case kit::KeyInputState::editing:
             return;
         case kit::KeyInputState::finished: {
-            std::string bytes;
-            if (!persist::utf8ToCp932(kit::keyInputString(w->keyInput), bytes)) bytes.clear();
-            bytes.resize(persist::cp932Fit(bytes, persist::kNameBytes));
+            const std::string bytes = fieldCp932(w->keyInput, persist::kNameBytes);
             std::memcpy(w->name, bytes.data(), bytes.size());
             render::playSe(ids::se::decide);
             break;

@@ -1,7 +1,6 @@
 // PLACEHOLDERS: scenes whose screens are not built yet. Each shows a card that names the scene and says it is a
 // placeholder, for a second and a half or until YES, and then hands over to the successor the finished screen
-// would take in a plain run: REPLAY SAVE → GAME OVER, ENDING → CREDIT → STAFF ROLL → NAME ENTRY. After a
-// practice stage REPLAY SAVE goes back to PRACTICE, its second successor. REPLAY MENU hands straight back to the
+// would take in a plain run: ENDING → CREDIT → STAFF ROLL → NAME ENTRY. REPLAY MENU hands straight back to the
 // menu, so that choosing it there does not strand the player.
 #include <cstdio>
 #include <cstring>
@@ -11,7 +10,6 @@
 #include "scene/scene.hpp"
 #include "screens/screen_common.hpp"
 #include "screens/screen_scenes.hpp"
-#include "world/play_state.hpp"
 
 namespace screens {
 
@@ -66,12 +64,6 @@ void openCard(const char* sceneName, scene::Scene successor) {
     fadeIn(card, 15, kBlack);  // play may have ended under a full fade
 }
 }  // namespace
-
-void replaySaveEnter() {
-    openCard("REPLAY SAVE", play::gmPlayState.playMode == play::kPlayPractice ? scene::PRACTICE : scene::GAME_OVER);
-}
-void replaySaveUpdate() { runRoot(cardRoot); }
-void replaySaveLeave() { closeRoot(cardRoot); }
 
 void endingEnter() { openCard("ENDING", scene::CREDIT); }
 void endingUpdate() { runRoot(cardRoot); }

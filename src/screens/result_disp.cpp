@@ -37,17 +37,12 @@ constexpr float kStageRowY = 114, kTotalRowY = 274, kRankRowY = 316, kRowStep = 
 ResultDispWork* workOf(task::sysTask* task) { return task->work<ResultDispWork>(); }
 
 __attribute__((format(printf, 4, 5))) void queueText(float x, float y, std::uint32_t color, const char* format, ...) {
-    render::drawCommand c;
-    c.kind = render::formText;
-    c.x = x;
-    c.y = y;
-    c.z = kTextDepth;
-    c.color = color;
+    char text[render::kTextBytes];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(c.text, sizeof c.text, format, args);
+    std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    render::queueDraw(c);
+    screens::queueText(x, y, kTextDepth, color, "%s", text);
 }
 
 // Scores are shown as the signed figures of their 32 bits; differences wrap the same way.

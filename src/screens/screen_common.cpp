@@ -2,11 +2,16 @@
 #include "screens/screen_common.hpp"
 
 #include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
 #include <string>
 
 #include "core/app_state.hpp"
 #include "core/log.hpp"
 #include "input/game_input.hpp"
+#include "kit/text.hpp"
+#include "persist/cp932.hpp"
 #include "persist/records.hpp"
 #include "render/act.hpp"
 #include "render/draw_list.hpp"
@@ -154,5 +159,36 @@ std::uint32_t repeatedButtons() { return input::padRepeat; }
 bool isMusicPlaying(std::int32_t index) { return render::music.musicPlaying == index; }
 
 void deleteLastPlay() { persist::results.deleteLastPlay(); }
+
+void queueText(float x, float y, float z, std::uint32_t color, const char* format, ...) {
+    render::drawCommand c;
+    c.kind = render::formText;
+    c.x = x;
+    c.y = y;
+    c.z = z;
+    c.color = color;
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(c.text, sizeof c.text, format, args);
+    va_end(args);
+    if (length >= static_cast<int>(sizeof c.text)) {  // cut: drop a character left incomplete
+        std::size_t end = sizeof c.text - 1;
+        while (end > 0 && (static_cast<unsigned char>(c.text[end]) & 0xC0) == 0x80) --end;
+        c.text[end] = '\0';
+    }
+    render::queueDraw(c);
+}
+
+std::size_t cp932Length(const std::string& utf8) {
+    std::string bytes;
+    return persist::utf8ToCp932(utf8, bytes) ? bytes.size() : std::numeric_limits<std::size_t>::max();
+}
+
+std::string fieldCp932(int keyInput, std::size_t limit) {
+    std::string bytes;
+    if (!persist::utf8ToCp932(kit::keyInputString(keyInput), bytes)) bytes.clear();
+    bytes.resize(persist::cp932Fit(bytes, limit));
+    return bytes;
+}
 
 }  // namespace screens

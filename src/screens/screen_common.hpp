@@ -3,7 +3,9 @@
 // the looping one-act objects, the buttons the screens read and the interface sounds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "task/task.hpp"
 
@@ -49,6 +51,17 @@ void queueMenuPattern(float offset, float depth);
 // An "ENDLESS" object: one act at a screen position and depth until its parent goes.
 task::sysTask* createEndless(task::sysTask* parent, std::int32_t act, float x, float y, float z,
                              const char* name = "ENDLESS");
+
+// Queues a line of the game's font (UTF-8, printf-style) with its top-left corner at (x, y). A line longer
+// than a draw command holds is cut at a character boundary.
+__attribute__((format(printf, 5, 6))) void queueText(float x, float y, float z, std::uint32_t color, const char* format,
+                                                     ...);
+
+// The measure of the text-entry fields that fill a record's CP932 field: the text's length in CP932 bytes.
+// Text CP932 cannot hold never fits.
+std::size_t cp932Length(const std::string& utf8);
+// The finished text of a field as CP932 bytes, cut to limit bytes at a character boundary.
+std::string fieldCp932(int keyInput, std::size_t limit);
 
 // The buttons that went down this frame, and the menu repeat word (game button bits).
 std::uint32_t pressedButtons();

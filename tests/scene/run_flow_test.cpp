@@ -83,6 +83,7 @@ TEST_F(RunFlow, ANewGameRunsThroughTheFiveStagesAndTheEndingBackToTheMenu) {
     ASSERT_TRUE(runUntilIn(NAME_ENTRY, 1000));
     enterName("");
     leaveResults();
+    declineReplaySave();
     ASSERT_TRUE(runUntilIn(GAME_OVER, 200));
     EXPECT_EQ(render::seCount(), kMenuEffects) << "the screens after play have the menus' effects back";
     frames(30);
@@ -108,6 +109,7 @@ TEST_F(RunFlow, LosingTheLastLifeLeadsToGameOverAndAContinueRestartsTheSameStage
     ASSERT_TRUE(runUntilIn(NAME_ENTRY, 10));
     enterName("");
     leaveResults();
+    declineReplaySave();
     ASSERT_TRUE(runUntilIn(GAME_OVER, 200));
     EXPECT_TRUE(kit::fileExists(persist::lastPlayPath(2))) << "the lost stage is recorded";
     EXPECT_EQ(render::seCount(), kMenuEffects);
@@ -135,6 +137,7 @@ TEST_F(RunFlow, GivingUpAfterTheLastLifeReturnsToTheMenu) {
     ASSERT_TRUE(runUntilIn(NAME_ENTRY, 10));
     enterName("");
     leaveResults();
+    declineReplaySave();
     ASSERT_TRUE(runUntilIn(GAME_OVER, 200));
     frames(30);
     frame(input::kBtnDown);

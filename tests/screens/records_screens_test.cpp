@@ -1,6 +1,8 @@
 // The screens that close a run: the name entry takes a name within the record's 16 bytes counted in CP932 and
-// ranks the run under it, a run that used a continue or has no place skips it, and the results show what the
-// records hold.
+// ranks the run under it, a run that used a continue or has no place skips it, the results show what the
+// records hold, and the replay save keeps the last play in a slot under a title, asking before it overwrites.
+// Practice chooses a stage among those with stage bests, starts it with a practice run's values and comes
+// back through the replay save.
 #include "screens/records_screens.hpp"
 
 #include <gtest/gtest.h>
@@ -59,6 +61,42 @@ protected:
         render::discardDrawList();
         std::sort(texts.begin(), texts.end());
         return texts;
+    }
+    // From NAME ENTRY's first frame into the replay save, taking input.
+    void onToTheReplaySave() {
+        enterName("");
+        leaveResults();
+        frames(30);
+    }
+    screens::ReplaySaveWork& saveWork() {
+        task::sysTask* screen = screens::replaySaveTask();
+        EXPECT_NE(screen, nullptr);
+        return *screen->work<screens::ReplaySaveWork>();
+    }
+    // On the replay save's list: moves the cursor from "保存しない" down to slot and presses YES.
+    void chooseSlot(int slot) {
+        for (int i = 0; i <= slot; ++i) frame(input::kBtnDown);
+        ASSERT_EQ(saveWork().cursor, slot);
+        frame(input::kBtnYes);
+    }
+    // In the title input: types title, finishes it, and runs on out of the replay save.
+    void typeTitle(const char* title) {
+        ASSERT_TRUE(saveWork().inputOpen);
+        if (*title) kit::postTextInput(title);
+        kit::postEditKey(kit::EditKey::enter);
+        ASSERT_TRUE(kit::pumpMessages());
+        ASSERT_TRUE(runUntilIn(GAME_OVER, 70));
+    }
+    static std::string cp932(const char* utf8) {
+        std::string bytes;
+        EXPECT_TRUE(persist::utf8ToCp932(utf8, bytes)) << utf8;
+        return bytes;
+    }
+    static std::string titleOnDisk(int slot, int stage) {
+        persist::stageRecord record;
+        EXPECT_EQ(persist::readRecordFile(persist::replayPath(slot, stage), record), persist::RecordRead::ok);
+        const std::string field(record.title.data(), record.title.size());
+        return field.substr(0, field.find('\0'));
     }
     static void setRanking(const std::vector<std::uint32_t>& totals) {
         for (std::size_t p = 0; p < totals.size(); ++p) {
@@ -241,6 +279,238 @@ TEST_F(RecordsScreens, ResultsTakeYesOrNoOnlyAfterTheFadeIn) {
         ASSERT_EQ(currentScene(), RESULT_DISP) << "the fade-out is not over yet";
         frame();
         EXPECT_EQ(currentScene(), REPLAY_SAVE);
+    }
+}
+
+TEST_F(RecordsScreens, ReplaySaveKeepsTheLastPlayInAnEmptySlotUnderItsTitle) {
+    ASSERT_TRUE(kit::makeFolder("save/ranking") && kit::makeFolder("save/replay"));
+    loseTheFirstStage();
+    const std::uint32_t stageScore = persist::results.lastPlay.stageScore[0];
+    onToTheReplaySave();
+    EXPECT_EQ(saveWork().cursor, screens::kNoSaveRow) << "the cursor starts on 保存しない";
+    chooseSlot(3);
+    takeEntered();
+    typeTitle("ほしのゆめ STAGE1");
+    EXPECT_EQ(sceneNames(takeEntered()), sceneNames({GAME_OVER}));
+    const persist::resultSummary& slot = persist::results.replays[3];
+    EXPECT_EQ(slot.stageMask, 1);
+    EXPECT_EQ(slot.stageScore[0], stageScore);
+    EXPECT_EQ(std::string(slot.title.data()), cp932("ほしのゆめ STAGE1"));
+    EXPECT_EQ(titleOnDisk(3, 0), cp932("ほしのゆめ STAGE1"));
+    for (int other = 0; other < persist::kReplaySlots; ++other)
+        if (other != 3) {
+            EXPECT_TRUE(persist::results.replays[static_cast<std::size_t>(other)].empty()) << other;
+        }
+}
+
+TEST_F(RecordsScreens, ReplaySaveAsksBeforeItOverwritesAFilledSlot) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> answer;  // buttons on the question, which opens on "no"
+        bool inputOpens;
+    };
+    const Case cases[] = {
+        {"YES on no: back to the list", {input::kBtnYes}, false},
+        {"NO closes the question", {input::kBtnNo}, false},
+        {"left, then YES on yes: the title input", {input::kBtnLeft, input::kBtnYes}, true},
+        {"right twice comes back to no", {input::kBtnRight, input::kBtnRight, input::kBtnYes}, false},
+    };
+    ASSERT_TRUE(kit::makeFolder("save/ranking") && kit::makeFolder("save/replay"));
+    loseTheFirstStage();
+    onToTheReplaySave();
+    chooseSlot(0);
+    typeTitle("ふるい");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before(persist::results.replays[0].title.data());
+        jumpToScene(REPLAY_SAVE);
+        frame();
+        frames(30);
+        chooseSlot(0);
+        EXPECT_EQ(saveWork().answer, screens::Overwrite::no);
+        EXPECT_FALSE(saveWork().inputOpen);
+        for (const std::uint32_t button : c.answer) frame(button);
+        EXPECT_EQ(saveWork().answer, screens::Overwrite::closed);
+        EXPECT_EQ(saveWork().inputOpen, c.inputOpens);
+        if (!c.inputOpens) {
+            EXPECT_EQ(saveWork().cursor, 0) << "the list, on the slot";
+            frame(input::kBtnNo);
+            EXPECT_EQ(saveWork().cursor, screens::kNoSaveRow);
+            frame(input::kBtnYes);
+            ASSERT_TRUE(runUntilIn(GAME_OVER, 40));
+            EXPECT_EQ(std::string(persist::results.replays[0].title.data()), before) << "the slot is kept";
+        } else {
+            typeTitle("あたらしい");
+            EXPECT_EQ(std::string(persist::results.replays[0].title.data()), cp932("あたらしい"));
+            EXPECT_EQ(titleOnDisk(0, 0), cp932("あたらしい"));
+        }
+    }
+}
+
+TEST_F(RecordsScreens, ReplaySaveTitlesHoldFiftyCp932BytesAndEscapeCancelsTheInput) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> typed;
+        const char* kept;  // UTF-8 of the title saved
+    };
+    const Case cases[] = {
+        {"kana take two bytes: the twenty-sixth does not fit",
+         {"あいうえおかきくけこ", "さしすせそたちつてと", "なにぬねのはひふへほ"},
+         "あいうえおかきくけこさしすせそたちつてとなにぬねの"},
+        {"letters take one byte",
+         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz"},
+         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx"},
+        {"a kana does not fit in the last byte",
+         {"0123456789012345678901234", "567890123456789012345678", "あい"},
+         "0123456789012345678901234567890123456789012345678"},
+        {"a character CP932 cannot hold is refused", {"ほし", "한", "ゆき"}, "ほしゆき"},
+    };
+    ASSERT_TRUE(kit::makeFolder("save/ranking") && kit::makeFolder("save/replay"));
+    loseTheFirstStage();
+    onToTheReplaySave();
+    // Escape cancels the input: back on the list, the slot still empty.
+    chooseSlot(5);
+    kit::postEditKey(kit::EditKey::escape);
+    ASSERT_TRUE(kit::pumpMessages());
+    frame();
+    EXPECT_FALSE(saveWork().inputOpen);
+    EXPECT_EQ(saveWork().cursor, 5);
+    EXPECT_TRUE(persist::results.replays[5].empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        jumpToScene(REPLAY_SAVE);
+        frame();
+        frames(30);
+        chooseSlot(5);
+        if (!persist::results.replays[5].empty()) {  // overwrite: yes
+            frame(input::kBtnLeft);
+            frame(input::kBtnYes);
+        }
+        for (const char* piece : c.typed) kit::postTextInput(piece);  // an event holds at most 31 bytes
+        typeTitle("");
+        EXPECT_EQ(std::string(persist::results.replays[5].title.data()), cp932(c.kept));
+        EXPECT_LE(cp932(c.kept).size(), screens::kTitleInputBytes);
+    }
+}
+
+TEST_F(RecordsScreens, ReplaySaveHandsTheRunOnByItsPlayMode) {
+    struct Case {
+        std::int32_t playMode;
+        std::int32_t next;
+    };
+    for (const Case c : {Case{play::kPlayNormal, GAME_OVER}, Case{play::kPlayPractice, PRACTICE},
+                         Case{play::kPlayStageReplay, MENU}}) {
+        SCOPED_TRACE(c.playMode);
+        play::gmPlayState.playMode = c.playMode;
+        enter(REPLAY_SAVE);
+        frame(input::kBtnYes);  // still fading in: ignored
+        declineReplaySave();
+        EXPECT_EQ(currentScene(), c.next);
+    }
+}
+
+TEST_F(RecordsScreens, PracticeOffersTheStagesWithStageBestsFromTheFirstOn) {
+    struct Case {
+        const char* what;
+        std::uint8_t bests;
+        std::int32_t stageNo;  // the stage last played
+        std::int32_t stages;
+        std::int32_t cursor;  // where the cursor starts
+        std::int32_t afterUp;
+    };
+    const Case cases[] = {
+        {"no stage best: only the way back", 0b00000, 0, 0, 0, 0},
+        {"stage 1 played", 0b00001, 0, 1, 1, 0},
+        {"a gap ends the list", 0b01011, 1, 2, 2, 1},
+        {"every stage; the last played is stage 4", 0b11111, 3, 5, 4, 3},
+        {"after the last stage's clear", 0b11111, 5, 5, 5, 4},
+        {"up from the first stage wraps to the way back", 0b00111, 0, 3, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        persist::results.stageBest.stageMask = c.bests;
+        play::gmPlayState.stageNo = c.stageNo;
+        enter(PRACTICE);
+        const screens::PracticeWork& w = *screens::practiceTask()->work<screens::PracticeWork>();
+        EXPECT_EQ(w.stages, c.stages);
+        EXPECT_EQ(w.cursor, c.cursor);
+        frames(30);
+        frame(input::kBtnUp);
+        EXPECT_EQ(w.cursor, c.afterUp);
+        frame(input::kBtnUp);
+        frame(input::kBtnDown);
+        EXPECT_EQ(w.cursor, c.afterUp);
+    }
+}
+
+TEST_F(RecordsScreens, PracticeShowsTheSelectedStagesBestSlidingIn) {
+    persist::results.stageBest.stageMask = 0b11;
+    persist::results.stageBest.stageScore = {1234, 56789, 0, 0, 0};
+    play::gmPlayState.stageNo = 0;
+    enter(PRACTICE);
+    const screens::PracticeWork& w = *screens::practiceTask()->work<screens::PracticeWork>();
+    frames(40);
+    const std::vector<std::string> texts = textsOfAFrame();
+    for (const auto& [x, digit] : {std::pair{468, "1"}, std::pair{500, "2"}, std::pair{532, "3"}, std::pair{564, "4"}})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), textLine(static_cast<float>(x), 260, W, digit)), texts.end())
+            << x;
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& t) { return t.find(",260 ") != std::string::npos; }),
+              4)
+        << "leading zeros are blank";
+    frame(input::kBtnDown);
+    EXPECT_EQ(w.digitX[7], 700) << "a new stage's digits start again from the right";
+    frame();
+    EXPECT_EQ(w.digitX[7], 700 - 12);
+    frames(3);
+    frame(input::kBtnDown);  // the way back: nothing slides in
+    frames(40);
+    EXPECT_EQ(w.digitX[7], 700);
+}
+
+TEST_F(RecordsScreens, APracticeStageStartsWithItsOwnValuesAndItsRunEndsInTheReplaySave) {
+    struct Case {
+        std::int32_t stage;  // 0..4
+        std::int32_t life;
+        std::int16_t magicGauge;
+    };
+    for (const Case c : {Case{0, 29999, 8192}, Case{1, 49999, 16384}, Case{4, 49999, 16384}}) {
+        SCOPED_TRACE(c.stage);
+        // What a finished normal run leaves behind.
+        play::gmPlayState.playMode = play::kPlayNormal;
+        play::gmPlayState.magicSlot = 2;
+        play::gmPlayState.magicTypes = {1, 1, 1};
+        play::gmPlayState.stageScores = {500, 600, 0, 0, 0};
+        play::gmPlayState.scoreGain = 30;
+        play::runState.continueCount = 2;
+        play::runState.rankingPosition = 1;
+        persist::results.stageBest.stageMask = 0b11111;
+        play::gmPlayState.stageNo = c.stage;  // the cursor starts on the stage
+        enter(PRACTICE);
+        frames(30);
+        frame(input::kBtnYes);
+        ASSERT_TRUE(runUntilIn(PLAYER_SELECT, 40));
+        const play::PlayState& s = play::gmPlayState;
+        EXPECT_EQ(s.playMode, play::kPlayPractice);
+        EXPECT_EQ(s.practiceRun, 1);
+        EXPECT_EQ(s.stageNo, c.stage);
+        EXPECT_EQ(s.life, c.life);
+        EXPECT_EQ(s.lifeMax, c.life);
+        EXPECT_EQ(s.magicGauge, c.magicGauge);
+        EXPECT_EQ(s.magicSlot, 0);
+        EXPECT_EQ(s.magicTypes, (std::array<std::int32_t, 3>{0, 3, 2}));
+        EXPECT_EQ(s.stageScores, (std::array<std::uint32_t, 5>{}));
+        EXPECT_EQ(s.scoreGain, 0);
+        EXPECT_EQ(play::runState.continueCount, 0);
+        EXPECT_EQ(play::runState.rankingPosition, 255);
+        decidePlayerSelect();
+        playFromTheCard();
+        takeEntered();
+        loseTheLastLife();
+        EXPECT_EQ(sceneNames(takeEntered()), sceneNames({REPLAY_SAVE}));
+        EXPECT_TRUE(kit::fileExists(persist::lastPlayPath(c.stage)));
+        declineReplaySave();
+        EXPECT_EQ(currentScene(), PRACTICE);
     }
 }
 

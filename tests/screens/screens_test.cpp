@@ -301,7 +301,6 @@ TEST_F(ScreensTest, UnbuiltScenesShowAPlaceholderCardAndHandTheRunOn) {
     };
     const Case cases[] = {
         {scene::ENDING, play::kPlayNormal, {scene::ENDING, scene::CREDIT, scene::STAFF_ROLL, scene::NAME_ENTRY}},
-        {scene::REPLAY_SAVE, play::kPlayPractice, {scene::REPLAY_SAVE, scene::PRACTICE}},
         {scene::REPLAY_MENU, play::kPlayNormal, {scene::REPLAY_MENU, scene::MENU}},
     };
     for (const Case& c : cases) {

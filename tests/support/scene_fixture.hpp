@@ -152,6 +152,14 @@ protected:
         frame(input::kBtnYes);
         ASSERT_TRUE(runUntilIn(scene::REPLAY_SAVE, 40));
     }
+    // On the replay save: YES on "保存しない", where the cursor starts, once the screen takes input; then on
+    // out of it.
+    void declineReplaySave() {
+        ASSERT_EQ(scene::currentScene(), scene::REPLAY_SAVE);
+        frames(30);
+        frame(input::kBtnYes);
+        EXPECT_EQ(framesUntilLeaving(40), 31);
+    }
     // The scenes entered so far, and a fresh start of the record.
     std::vector<std::int32_t> takeEntered() { return std::exchange(enteredScenes(), {}); }
 
