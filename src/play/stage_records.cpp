@@ -15,7 +15,7 @@ void writeStageRecords(std::int32_t stage, std::uint32_t stageScore) {
         app::appLog("the last play of stage %d is not on the disk; its stage best is left as it was", stage);
         return;
     }
-    if (persist::results.updateStageBest(stage)) app::appLog("stage %d has a new best of %u", stage, stageScore);
+    (void)persist::results.updateStageBest(stage);  // a failed copy is logged there; a new best is no failure
 }
 
 }  // namespace play

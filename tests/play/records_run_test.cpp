@@ -75,6 +75,8 @@ TEST_F(RecordsRun, AWholeRunKeepsItsStageBestsAndRankingAndAWeakerRunDoesNotRepl
     EXPECT_EQ(persist::results.stageBest, before.stageBest);
     EXPECT_EQ(persist::results.lastPlay, before.lastPlay);
     EXPECT_EQ(persist::results.replays, before.replays);
+    // Nothing failed in these runs, so nothing was logged: the log holds failures only.
+    EXPECT_EQ(file("AppLog.txt"), "");
 }
 
 TEST_F(RecordsRun, TheGameStartsOverADamagedRecordInEveryPlace) {
