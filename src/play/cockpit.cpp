@@ -27,15 +27,7 @@ std::uint32_t totalScore() {
     return sum;
 }
 
-void queueCell(std::int32_t cell, float x, float y, float z, std::uint8_t opacity = 255,
-               std::array<std::uint8_t, 3> shade = {0, 0, 0}) {
-    render::drawCommand c = render::cellCommand(cell, z, x, y, 0);
-    c.opacity = opacity;
-    c.shadeR = shade[0];
-    c.shadeG = shade[1];
-    c.shadeB = shade[2];
-    render::queueDraw(c);
-}
+using render::queueCell;
 
 // The life and magic bars: the cell of the white bar len pixels long (len from 1).
 constexpr std::int32_t barCell(std::int32_t len) { return ids::cell::gauges::bar1 + (len - 1); }

@@ -334,4 +334,14 @@ drawCommand cellCommand(std::int32_t cell, float z, float x, float y, std::int32
     return command;
 }
 
+void queueCell(std::int32_t cell, float x, float y, float z, std::uint8_t opacity, std::array<std::uint8_t, 3> shade,
+               std::int32_t blend) {
+    drawCommand c = cellCommand(cell, z, x, y, blend);
+    c.opacity = opacity;
+    c.shadeR = shade[0];
+    c.shadeG = shade[1];
+    c.shadeB = shade[2];
+    queueDraw(c);
+}
+
 }  // namespace render

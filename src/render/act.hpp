@@ -4,6 +4,7 @@
 // act as a list of running instances.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -104,5 +105,9 @@ void stepActs(sysActGenerator& player);
 
 // The sprite command of a cell (form 0 for cell 0 or a cell the data lacks): textured, opacity 255.
 drawCommand cellCommand(std::int32_t cell, float z, float x, float y, std::int32_t blend);
+
+// Queues a cell at (x, y) with an opacity, a shade (the flash-overlay colour channels) and a blend.
+void queueCell(std::int32_t cell, float x, float y, float z, std::uint8_t opacity = 255,
+               std::array<std::uint8_t, 3> shade = {0, 0, 0}, std::int32_t blend = 0);
 
 }  // namespace render

@@ -111,11 +111,7 @@ void voiceUpdate(task::sysTask* task) {
 }
 
 // ---- drawing ----
-void queueCell(std::int32_t cell, float x, float y, float z, std::uint8_t opacity = 255) {
-    render::drawCommand c = render::cellCommand(cell, z, x, y, 0);
-    c.opacity = opacity;
-    render::queueDraw(c);
-}
+using render::queueCell;
 
 void queueVersion() {
     const std::string text = "ver. " + app::versionText(app::kProgramVersion);

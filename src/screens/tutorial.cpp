@@ -70,15 +70,7 @@ struct DemoWork {
     std::int32_t age;
 };
 
-void queueCell(std::int32_t number, float x, float y, float z, std::uint8_t opacity = 255,
-               std::array<std::uint8_t, 3> shade = {0, 0, 0}, std::int32_t blend = 0) {
-    render::drawCommand c = render::cellCommand(number, z, x, y, blend);
-    c.opacity = opacity;
-    c.shadeR = shade[0];
-    c.shadeG = shade[1];
-    c.shadeB = shade[2];
-    render::queueDraw(c);
-}
+using render::queueCell;
 
 constexpr float kDemoDepth = 0.75f;
 constexpr std::array<std::uint8_t, 3> kGreen{255, 0, 255};
