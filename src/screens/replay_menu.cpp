@@ -46,7 +46,7 @@ constexpr float kPlateDepth = 0.7f, kCursorDepth = 0.65f, kTextDepth = 0.6f;
 constexpr float kDialogPanelDepth = 0.3f, kDialogPictureDepth = 0.25f, kDialogMarkDepth = 0.2f;
 constexpr float kDialogTextDepth = 0.15f;
 constexpr float kMessageDepth = 0.12f, kMessageTextDepth = 0.1f;
-constexpr std::uint32_t kDarkRow = 0x004040, kQuestion = 0xFFE080, kFieldWell = 0x000000;
+constexpr std::uint32_t kDarkRow = 0x004040, kQuestion = 0xFFE080, kFieldWell = 0x0C0820;
 constexpr std::uint8_t kCursorStrong = 255, kCursorWeak = 96;
 
 // The pages' rows.
@@ -612,7 +612,7 @@ void drawPage(std::int32_t page, float dx) {
     std::uint32_t (*color)(std::int32_t) = current ? rowColorOfCurrentPage : rowColorPlain;
     if (page == kSlotPage) {
         queueCell(cell::slot_plate, 8 + dx, 30, kPlateDepth);
-        queueCell(cell::slot_cursor, 14 + dx, rowY(page, r) - 7, kCursorDepth, cursorOpacity);
+        queueCell(cell::slot_cursor, 14 + dx, rowY(page, r) - 2, kCursorDepth, cursorOpacity);
         drawSlotRows(dx, color);
     } else {
         queueCell(cell::list_plate, 44 + dx, 50, kPlateDepth);

@@ -260,6 +260,8 @@ TEST_F(ReplayMenu, APlaybackComesBackToTheSamePageRowAndItem) {
     for (int k = 0; k < 3; ++k) writeRecord(persist::replayPath(4, k), 100u * (k + 1), "みっつ");
     writeRecord(persist::stageBestPath(0), 500);
     writeRecord(persist::stageBestPath(1), 600);
+    writeRecord(persist::rankingPath(0, 0), 700);
+    writeRecord(persist::lastPlayPath(2), 800);
     load();
     struct Case {
         const char* what;
@@ -273,6 +275,9 @@ TEST_F(ReplayMenu, APlaybackComesBackToTheSamePageRowAndItem) {
          play::kPlayStageReplay, 1, 2},
         {"a slot's whole run starts at its first stage", screens::kSlotPage, 4, screens::kItemPlayAll,
          play::kPlayRunReplay, 0, 1},
+        {"a ranking entry's stage 1", screens::kRankingPage, 0, screens::kItemStage1, play::kPlayStageReplay, 0, 0},
+        {"the last play's whole run", screens::kSlotPage, screens::kLastPlayRow, screens::kItemPlayAll,
+         play::kPlayRunReplay, 2, 3},
     };
     openFromTheTitle();
     for (const Case& c : cases) {
@@ -331,6 +336,19 @@ TEST_F(ReplayMenu, AWholeRunPlaysOnIntoItsNextStage) {
     ASSERT_TRUE(runUntilIn(REPLAY_MENU, 40)) << "the slot holds no stage 4";
     frames(30);
     EXPECT_EQ(menu().submenu, screens::kItemPlayAll);
+}
+
+TEST_F(ReplayMenu, ARecordThatCannotBeReadSendsThePlaybackBack) {
+    writeRecord(persist::replayPath(8, 0), 100, "きえる");
+    load();
+    openFromTheTitle();
+    openItem(screens::kSlotPage, 8, screens::kItemStage1);
+    ASSERT_TRUE(kit::deleteFile(persist::replayPath(8, 0)));  // removed by hand while the menu shows it
+    frame(input::kBtnYes);
+    ASSERT_TRUE(runUntilIn(REPLAY_MENU, 300));
+    frames(30);
+    EXPECT_EQ(menu().cursor[screens::kSlotPage], 8);
+    EXPECT_EQ(menu().submenu, screens::kItemStage1);
 }
 
 TEST_F(ReplayMenu, DeletingASlotAsksFirst) {
