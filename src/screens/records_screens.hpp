@@ -61,9 +61,8 @@ struct PracticeWork {
 // has the last play ("最新プレイ") between the ten slots and the way back.
 enum ReplayPage : std::int32_t { kRankingPage = 0, kSlotPage = 1, kStageBestPage = 2, kReplayPages = 3 };
 inline constexpr std::int32_t kLastPlayRow = persist::kReplaySlots;
-inline constexpr std::array<std::int32_t, kReplayPages> kReplayBackRow = {persist::kRankingEntries,
-                                                                          persist::kReplaySlots + 1,
-                                                                          persist::kRecordStages};
+inline constexpr std::array<std::int32_t, kReplayPages> kReplayBackRow = {
+    persist::kRankingEntries, persist::kReplaySlots + 1, persist::kRecordStages};
 
 // The items of the replay menu's submenu (bit n of ReplayMenuState::submenuItems offers item n).
 enum ReplayItem : std::int32_t {
@@ -108,11 +107,11 @@ struct ReplayMenuState {
     std::vector<persist::ImportEntry> importFiles;
     std::int32_t importPage = 0;
     std::int32_t importRow = kImportBackRow;
-    std::int32_t keyInput = -1;           // the export comment's text field, -1 when there is none
-    std::int32_t slideFrom = -1;          // the page sliding out, -1 when none slides
-    float slideX = 0;                     // where the new page is on its way in (0 when in place)
-    std::int32_t countdown = 0;           // frames of the fade in progress
-    bool resumeAfterPlayback = false;     // the screen was left for a playback
+    std::int32_t keyInput = -1;        // the export comment's text field, -1 when there is none
+    std::int32_t slideFrom = -1;       // the page sliding out, -1 when none slides
+    float slideX = 0;                  // where the new page is on its way in (0 when in place)
+    std::int32_t countdown = 0;        // frames of the fade in progress
+    bool resumeAfterPlayback = false;  // the screen was left for a playback
 };
 
 extern ReplayMenuState replayMenu;

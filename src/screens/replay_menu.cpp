@@ -423,7 +423,8 @@ void replayImporting(task::sysTask* task) {
 void replayImportWorking(task::sysTask* task) {
     ReplayMenuState& m = state();
     const std::int32_t slot = row();
-    const std::string path = m.importFiles[static_cast<std::size_t>(m.importPage * kImportRowsPerPage + m.importRow)].path;
+    const std::string path =
+        m.importFiles[static_cast<std::size_t>(m.importPage * kImportRowsPerPage + m.importRow)].path;
     closeImport(task);
     if (!persist::importBundle(persist::results, path, slot)) {
         showMessage(task, ReplayMessage::importFailed);
@@ -540,8 +541,7 @@ void drawSlotRows(float dx, std::uint32_t (*color)(std::int32_t)) {
         }
         const persist::resultSummary& s = summaryOf(kSlotPage, slot);
         queueText(46 + dx, y + 1, kTextDepth, c, "%s", titleOf(s).c_str());
-        queueText(172 + dx, y + 16, kTextDepth, c, "%4d/%2d/%2d           %8d", s.year, s.month, s.day,
-                  shown(s.total));
+        queueText(172 + dx, y + 16, kTextDepth, c, "%4d/%2d/%2d           %8d", s.year, s.month, s.day, shown(s.total));
     }
     queueText(92 + dx, rowY(kSlotPage, kLastPlayRow), kTextDepth, color(kLastPlayRow), "最新プレイ");
     queueText(92 + dx, rowY(kSlotPage, backRow(kSlotPage)), kTextDepth, color(backRow(kSlotPage)), "戻る");
@@ -578,9 +578,7 @@ void drawDetails(std::int32_t page, float dx) {
     if (r == backRow(page) || (page == kStageBestPage && !open)) return;
     const float x = (page == kSlotPage ? kDetailsSlotX : kDetailsWideX) + dx;
     queueCell(cell::details_plate, x - kDetailsPlateLeft, kDetailsPlateY, kPlateDepth);
-    auto item = [&](std::int32_t n, const char* label) {
-        queueText(x, kItemY[n], kTextDepth, kWhite, "%s", label);
-    };
+    auto item = [&](std::int32_t n, const char* label) { queueText(x, kItemY[n], kTextDepth, kWhite, "%s", label); };
     if (open && offered(kItemPlayAll)) item(kItemPlayAll, "PLAY ALL");
     if (page != kStageBestPage) {
         const persist::resultSummary& s = summaryOf(page, r);
@@ -666,13 +664,7 @@ void drawExportInput() {
     queueDialogDate(m.page, r);
     queueText(kFieldX, kQuestionY, kDialogTextDepth, kQuestion, "コメント");
     render::queueBox(0, 255, kFieldX - 6, kFieldY - 4, kDialogPictureDepth, 444, 24, kFieldWell);
-    render::drawCommand c;
-    c.kind = render::formKeyInput;
-    c.x = kFieldX;
-    c.y = kFieldY;
-    c.z = kDialogTextDepth;
-    c.keyInputHandle = m.keyInput;
-    render::queueDraw(c);
+    queueKeyInput(kFieldX, kFieldY, kDialogTextDepth, m.keyInput);
 }
 
 void drawImportList() {

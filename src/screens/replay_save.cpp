@@ -250,13 +250,7 @@ void drawTitleInput(const ReplaySaveWork& w) {
     queueText(kDialogTitleX, kDialogTitleY, kDialogTextDepth, kQuestionColor, "タイトル");
     queueDate(kDialogDateX, kDialogDateY, kDialogTextDepth, persist::results.lastPlay, w.total);
     render::queueBox(0, 255, kFieldX - 6, kFieldY - 4, kDialogPictureDepth, 444, 24, kFieldWell);
-    render::drawCommand c;
-    c.kind = render::formKeyInput;
-    c.x = kFieldX;
-    c.y = kFieldY;
-    c.z = kDialogTextDepth;
-    c.keyInputHandle = w.keyInput;
-    render::queueDraw(c);
+    queueKeyInput(kFieldX, kFieldY, kDialogTextDepth, w.keyInput);
 }
 
 void replaySaveDraw(task::sysTask* task) {

@@ -82,8 +82,8 @@ protected:
         RunFixture::SetUp();
         if (IsSkipped()) return;
         screens::replayMenu = {};
-        for (const char* folder : {"save/ranking", "save/replay", "save/stagebest", persist::kImportFolder,
-                                   persist::kExportFolder})
+        for (const char* folder :
+             {"save/ranking", "save/replay", "save/stagebest", persist::kImportFolder, persist::kExportFolder})
             ASSERT_TRUE(kit::makeFolder(folder));
     }
     void TearDown() override {
@@ -213,14 +213,17 @@ TEST_F(ReplayMenu, EachRowOpensWithTheItemsItOffersOrIsRefused) {
         const char* what;
         bool lastPlay;  // a last play of stages 2 and 3 exists
         std::int32_t page, row;
-        std::uint16_t items;  // 0: refused
+        std::uint16_t items;   // 0: refused
         std::int32_t upTwice;  // the item two presses of up lead to from 戻る (the first wraps)
     };
     const Case cases[] = {
-        {"a ranking entry", false, screens::kRankingPage, 0, static_cast<std::uint16_t>(all | bit(1) | bit(2) | exp | back), 7},
+        {"a ranking entry", false, screens::kRankingPage, 0,
+         static_cast<std::uint16_t>(all | bit(1) | bit(2) | exp | back), 7},
         {"an empty ranking place", false, screens::kRankingPage, 1, 0, 0},
-        {"a filled slot", false, screens::kSlotPage, 3, static_cast<std::uint16_t>(all | kStages12 << 1 | del | exp | back), 7},
-        {"an empty slot offers the import", false, screens::kSlotPage, 4, static_cast<std::uint16_t>(bit(screens::kItemImport) | back), 8},
+        {"a filled slot", false, screens::kSlotPage, 3,
+         static_cast<std::uint16_t>(all | kStages12 << 1 | del | exp | back), 7},
+        {"an empty slot offers the import", false, screens::kSlotPage, 4,
+         static_cast<std::uint16_t>(bit(screens::kItemImport) | back), 8},
         {"no last play", false, screens::kSlotPage, screens::kLastPlayRow, 0, 0},
         {"the last play: neither delete nor export", true, screens::kSlotPage, screens::kLastPlayRow,
          static_cast<std::uint16_t>(all | kStages12 << 1 | back), 3},
@@ -476,11 +479,7 @@ TEST_F(ReplayMenu, ARecordOfAnotherVersionIsRefusedWithItsVersion) {
         const char* shown;  // empty: it plays
     };
     const Case cases[] = {
-        {0x00020103, "2.01c"},
-        {0x00010100, "1.01"},
-        {0x0000FFFF, "0.ff"},
-        {0x00010000, ""},
-        {0x000100FF, ""},
+        {0x00020103, "2.01c"}, {0x00010100, "1.01"}, {0x0000FFFF, "0.ff"}, {0x00010000, ""}, {0x000100FF, ""},
     };
     testing_support::heldScenes().set(STAGE_1ST_INIT);
     for (const Case& c : cases) {
