@@ -249,6 +249,9 @@ TEST_F(ReplayMenu, EachRowOpensWithTheItemsItOffersOrIsRefused) {
         }
         EXPECT_EQ(menu().submenuItems, c.items);
         EXPECT_EQ(menu().submenu, screens::kItemBack) << "the submenu opens on 戻る";
+        const bool slots = c.page == screens::kSlotPage;
+        EXPECT_TRUE(shows(textLine(slots ? 92 : 134, slots ? 400 : 341, DARK, "戻る")))
+            << "the rows but the chosen one go dark";
         frame(input::kBtnDown);
         EXPECT_EQ(menu().submenu, (c.items & all) ? screens::kItemPlayAll : screens::kItemImport) << "down wraps";
         frame(input::kBtnUp);
