@@ -3,6 +3,7 @@
 // changes the state, and this file plays the sounds it asks for and queues the layers, panels and text.
 #include "editor/bg_edit.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdio>
@@ -174,6 +175,10 @@ void drawChipSheet(const EditorState& s) {
 void drawLayerEdit(const EditorState& s) {
     const auto firstColumn = static_cast<float>((s.viewX + 0x10000) >> 21);
     const auto firstRow = static_cast<float>((s.viewY + 0x10000) >> 21);
+    // The cursor is queued before the selection so that it shows on top of it.
+    if (s.layerEditState == stateRangeSelect || s.layerEditState == stateMapEdit)
+        render::queueBox(0, 128, (static_cast<float>(s.cursorX) - firstColumn) * 32,
+                         (static_cast<float>(s.cursorY) - firstRow) * 32, kPanelDepth, 32, 32, 0xFF0000);
     switch (s.layerEditState) {
         case stateLayerConfig: drawLayerConfig(s); break;
         case stateChipSelect: drawChipSheet(s); break;
@@ -186,16 +191,21 @@ void drawLayerEdit(const EditorState& s) {
             break;
         default: break;
     }
-    if (s.layerEditState == stateRangeSelect || s.layerEditState == stateMapEdit)
-        render::queueBox(0, 128, (static_cast<float>(s.cursorX) - firstColumn) * 32,
-                         (static_cast<float>(s.cursorY) - firstRow) * 32, kPanelDepth, 32, 32, 0xFF0000);
     render::drawText(5, 416, "POS_H:%08x", s.editPosX);
     render::drawText(5, 432, "POS_V:%08x", s.editPosY);
 }
 
 }  // namespace
 
+// The layers stack as the game stacks them, by their depth bytes (a smaller one nearer), and among equal
+// depths by list order (an earlier one nearer); the stage sources list their far layers first.
+float layerDepth(const EditorState& s, std::size_t i) {
+    return 0.9f + 0.0003f * static_cast<float>(s.editLayers[i].z) + 0.000001f * static_cast<float>(i);
+}
+
 void drawEditorLayers(const EditorState& s) {
+    const std::size_t edited = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, s.editLayerIndex)),
+                                                     s.editLayers.size() - 1);
     for (std::size_t i = 0; i < s.editLayers.size(); ++i) {
         const editLayer& l = s.editLayers[i];
         // Whole pixels of the layer's parallax position (signed 64-bit products).
@@ -203,11 +213,12 @@ void drawEditorLayers(const EditorState& s) {
             -((static_cast<std::int64_t>(static_cast<std::int32_t>(l.hSpeed)) * static_cast<std::int32_t>(s.editPosX)) >> 32));
         const auto py = static_cast<std::int32_t>(
             -((static_cast<std::int64_t>(static_cast<std::int32_t>(l.vSpeed)) * static_cast<std::int32_t>(s.editPosY)) >> 32));
+        // Layers in front of the edited one are dimmed, so that it shows through them.
         int opacity = (l.alpha * (l.alphaScale + 1)) >> 8;
-        if (static_cast<std::int32_t>(i) < s.editLayerIndex) opacity >>= 2;
+        if (layerDepth(s, i) < layerDepth(s, edited)) opacity >>= 2;
         render::drawCommand plane;
         plane.kind = render::formTilePlane;
-        plane.z = 0.9f + 0.001f * static_cast<float>(i);
+        plane.z = layerDepth(s, i);
         plane.x = static_cast<float>(px);
         plane.y = static_cast<float>(py);
         plane.opacity = static_cast<std::uint8_t>(opacity);

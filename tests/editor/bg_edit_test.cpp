@@ -526,20 +526,29 @@ TEST_F(EditorTest, DamagedEditFilesAreRefused) {
     EXPECT_EQ(editor::loadEditFile(s), "LOAD FAILED") << "no file";
 }
 
-TEST_F(EditorTest, LayersBeforeTheEditedOneAreDimmedAndDrawnInFront) {
-    s.editLayers.assign(3, editor::newLayer());
-    s.editLayers[2].type = editor::kLayerFree;
-    s.editLayerIndex = 2;
+// The layers stack by their depth bytes as in play (the stage sources list far layers first), then by list
+// order; those in front of the edited one are dimmed.
+TEST_F(EditorTest, LayersStackByDepthAndThoseInFrontOfTheEditedOneAreDimmed) {
+    s.editLayers.assign(4, editor::newLayer());
+    const std::uint8_t depths[] = {250, 200, 100, 200};
+    for (std::size_t i = 0; i < 4; ++i) s.editLayers[i].z = depths[i];
+    s.editLayers[1].type = editor::kLayerFree;
+    s.editLayerIndex = 1;
+    s.editStage = 1;
     render::discardDrawList();
     editor::drawEditorLayers(s);
-    ASSERT_EQ(render::drawListSize(), 3u);
+    ASSERT_EQ(render::drawListSize(), 4u);
     const render::drawCommand* c = render::drawListBegin();
-    EXPECT_EQ(c[0].opacity, 63);
-    EXPECT_EQ(c[1].opacity, 63);
-    EXPECT_EQ(c[2].opacity, 255);
-    EXPECT_LT(c[0].z, c[1].z);
-    EXPECT_EQ(c[2].kind, render::formTilePlane);
-    EXPECT_EQ(c[0].banks[0], 1);
+    EXPECT_GT(c[0].z, c[1].z);
+    EXPECT_LT(c[1].z, c[3].z) << "equal depths: the earlier layer is nearer";
+    EXPECT_LT(c[2].z, c[1].z);
+    EXPECT_EQ(c[0].opacity, 255);
+    EXPECT_EQ(c[1].opacity, 255);
+    EXPECT_EQ(c[2].opacity, 63);
+    EXPECT_EQ(c[3].opacity, 255);
+    EXPECT_EQ(c[1].kind, render::formTilePlane);
+    EXPECT_EQ(c[0].banks[0], 5) << "stage 2's banks";
+    EXPECT_EQ(c[0].banks[3], 8);
     render::discardDrawList();
 }
 
