@@ -14,6 +14,7 @@
 #include "editor/layer_data.hpp"
 #include "input/game_input.hpp"
 #include "kit/files.hpp"
+#include "render/archive.hpp"
 #include "render/draw_list.hpp"
 #include "support/scene_fixture.hpp"
 #include "support/test_support.hpp"
@@ -528,6 +529,18 @@ TEST_F(EditorTest, DamagedEditFilesAreRefused) {
 
 // The layers stack by their depth bytes as in play (the stage sources list far layers first), then by list
 // order; those in front of the edited one are dimmed.
+// A stage whose layers cannot be read says so (and keeps the layers) instead of claiming success.
+TEST_F(EditorTest, AStageThatCannotBeReadIsAFailedLoad) {
+    render::setArchivePath(render::kArchivePath);  // none in the scratch folder
+    s.editLayers[0].alpha = 9;
+    openFromMain(4);
+    tap(kBtnYes);
+    EXPECT_EQ(s.message[editor::pageSelectStage], "LOAD FAILED");
+    EXPECT_EQ(s.editLayers.size(), 1u);
+    EXPECT_EQ(s.editLayers[0].alpha, 9);
+    EXPECT_NE(testing_support::readText("AppLog.txt").find("LOAD FAILED archive entry 64"), std::string::npos);
+}
+
 TEST_F(EditorTest, LayersStackByDepthAndThoseInFrontOfTheEditedOneAreDimmed) {
     s.editLayers.assign(4, editor::newLayer());
     const std::uint8_t depths[] = {250, 200, 100, 200};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/bg_edit_state.hpp"
 #include "editor/layer_data.hpp"
 #include "support/test_support.hpp"
 
@@ -54,6 +55,19 @@ TEST_F(UnmapTest, EveryStageMapComesBackAsTheSameText) {
         ASSERT_TRUE(unmap(data, "", text)) << "stage " << stage << " without its source";
         EXPECT_EQ(compile(text), editor::writeLayerData(data)) << "stage " << stage << " without its source";
     }
+}
+
+// The whole way a developer takes: stage 1's layers from the built archive into the editor, saved as an editor
+// file, and that file turned back into the source it was built from.
+TEST_F(UnmapTest, AnEditorFileOfStage1BecomesItsSourceAgain) {
+    if (!testing_support::installBuiltArchive()) GTEST_SKIP() << "the build made no data archive";
+    editor::EditorState s = editor::freshEditor();
+    ASSERT_EQ(editor::loadStageLayers(s), "LOAD SUCCEED");
+    ASSERT_EQ(editor::saveEditFile(s), "SAVE SUCCEED");
+    const std::string command =
+        std::string(VELNOR_STAGEC) + " unmap bgedit/stg00.dat " + stageMap(1) + " out.map 2>err.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0) << testing_support::readText("err.txt");
+    EXPECT_EQ(testing_support::readText("out.map"), testing_support::readText(stageMap(1)));
 }
 
 // Edits of stage 1's layers: each source written compiles to the edited layers, keeps what it can of the
