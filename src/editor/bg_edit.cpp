@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/app_state.hpp"
 #include "editor/bg_edit_state.hpp"
@@ -56,14 +58,18 @@ void drawPanel(const PanelLook& look) {
     render::drawText(kTitleX, kTitleY, "%s", look.title);
 }
 
-void drawItem(int index, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void drawItem(int index, const char* format, ...) {
+std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* format, ...) {
     char text[40];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    render::drawText(kItemX, kItemY + kItemStep * static_cast<float>(index), "%s", text);
+    return text;
+}
+
+void drawItem(int index, const std::string& text) {
+    render::drawText(kItemX, kItemY + kItemStep * static_cast<float>(index), "%s", text.c_str());
 }
 
 void drawItemCursor(const EditorState& s, std::int32_t page) {
@@ -76,54 +82,34 @@ void drawDigitMark(float firstDigitX, std::int32_t digit) {
     render::drawText(firstDigitX + 16.0f * static_cast<float>(7 - digit), 34, "*");
 }
 
+// The items of a menu page, in order; the last one of every page but the main menu is RETURN MENU.
+std::vector<std::string> menuItems(const EditorState& s) {
+    switch (s.editorPage) {
+        case pageMainMenu:
+            return {"EDIT LAYER", "SCROLL TEST", "NEW LAYER", "DELETE LAYER", "SELECT EDIT STAGE", "LOAD", "SAVE", "EXIT"};
+        case pageScrollConfig:
+            return {format("SPD-H:%08X", s.scrollSpeedX), format("SPD-V:%08X", s.scrollSpeedY), "POSITION INIT",
+                    "RETURN MENU"};
+        case pageSelectLayer:
+            return {format("EDIT LAYER:%d", s.editLayerIndex), format("BASIS LAYER:%d", s.basisLayerIndex),
+                    "RETURN MENU"};
+        case pageSave: return {"SAVE", "RETURN MENU"};
+        case pageLoad: return {"LOAD", "RETURN MENU"};
+        case pageSelectStage: return {format("EDIT STAGE:%d", s.editStage), "RETURN MENU"};
+        case pageNewLayer: return {format("INSERT BEFORE:%d", s.editLayerIndex), "INSERT TAIL", "RETURN MENU"};
+        case pageDeleteLayer: return {format("DELETE LAYER:%d", s.editLayerIndex), "RETURN MENU"};
+        default: return {};
+    }
+}
+
 void drawMenuPage(const EditorState& s) {
     const std::int32_t page = s.editorPage;
     const PanelLook& look = kPanels[static_cast<std::size_t>(page)];
-    const std::int32_t item = s.itemCursor[static_cast<std::size_t>(page)];
     drawPanel(look);
-    switch (page) {
-        case pageMainMenu: {
-            static constexpr const char* kItems[] = {"EDIT LAYER", "SCROLL TEST", "NEW LAYER", "DELETE LAYER",
-                                                     "SELECT EDIT STAGE", "LOAD", "SAVE", "EXIT"};
-            for (int i = 0; i < 8; ++i) drawItem(i, "%s", kItems[i]);
-            break;
-        }
-        case pageScrollConfig:
-            drawItem(0, "SPD-H:%08X", s.scrollSpeedX);
-            drawItem(1, "SPD-V:%08X", s.scrollSpeedY);
-            drawItem(2, "POSITION INIT");
-            drawItem(3, "RETURN MENU");
-            if (item <= 1) drawDigitMark(426, s.scrollDigit);
-            break;
-        case pageSelectLayer:
-            drawItem(0, "EDIT LAYER:%d", s.editLayerIndex);
-            drawItem(1, "BASIS LAYER:%d", s.basisLayerIndex);
-            drawItem(2, "RETURN MENU");
-            break;
-        case pageSave:
-            drawItem(0, "SAVE");
-            drawItem(1, "RETURN MENU");
-            break;
-        case pageLoad:
-            drawItem(0, "LOAD");
-            drawItem(1, "RETURN MENU");
-            break;
-        case pageSelectStage:
-            drawItem(0, "EDIT STAGE:%d", s.editStage);
-            drawItem(1, "RETURN MENU");
-            break;
-        case pageNewLayer:
-            drawItem(0, "INSERT BEFORE:%d", s.editLayerIndex);
-            drawItem(1, "INSERT TAIL");
-            drawItem(2, "RETURN MENU");
-            break;
-        case pageDeleteLayer:
-            drawItem(0, "DELETE LAYER:%d", s.editLayerIndex);
-            drawItem(1, "RETURN MENU");
-            break;
-        default: break;
-    }
+    const std::vector<std::string> items = menuItems(s);
+    for (std::size_t i = 0; i < items.size(); ++i) drawItem(static_cast<int>(i), items[i]);
     drawItemCursor(s, page);
+    if (page == pageScrollConfig && s.itemCursor[pageScrollConfig] <= 1) drawDigitMark(426, s.scrollDigit);
     if (look.messageY > 0) render::drawText(kItemX, look.messageY, "%s", s.message[static_cast<std::size_t>(page)].c_str());
 }
 
@@ -131,13 +117,13 @@ void drawLayerConfig(const EditorState& s) {
     const editLayer& l = editedLayer(s);
     drawPanel(kPanels[pageLayerEdit]);
     drawItem(itemChipEdit, "CHIP EDIT");
-    drawItem(itemType, "TYPE:%s", l.type == kLayerFree ? "FREE" : "FIX");
-    drawItem(itemAlpha, "ALPHA:       %02x", l.alpha);
-    drawItem(itemZ, "Z:           %02x", l.z);
-    drawItem(itemHSize, "H-SIZE:    %04x", l.width);
-    drawItem(itemVSize, "V-SIZE:    %04x", l.height);
-    drawItem(itemHSpeed, "H-SPD: %08x", l.hSpeed);
-    drawItem(itemVSpeed, "V-SPD: %08x", l.vSpeed);
+    drawItem(itemType, format("TYPE:%s", l.type == kLayerFree ? "FREE" : "FIX"));
+    drawItem(itemAlpha, format("ALPHA:       %02x", l.alpha));
+    drawItem(itemZ, format("Z:           %02x", l.z));
+    drawItem(itemHSize, format("H-SIZE:    %04x", l.width));
+    drawItem(itemVSize, format("V-SIZE:    %04x", l.height));
+    drawItem(itemHSpeed, format("H-SPD: %08x", l.hSpeed));
+    drawItem(itemVSpeed, format("V-SPD: %08x", l.vSpeed));
     drawItem(itemSetReturnPoint, "SET RETURN POINT");
     drawItem(itemLayerReturnMenu, "RETURN MENU");
     drawItemCursor(s, pageLayerEdit);
@@ -156,6 +142,8 @@ void drawChipSheet(const EditorState& s) {
     sheet.uRight = sheet.vBottom = 1;
     sheet.texture = static_cast<std::uint8_t>(4 * s.editStage + (s.chipCursorY >> 4) + 1);
     render::queueDraw(sheet);
+    // A dark ground under the sheet, so that empty cells read as empty and not as the panel.
+    render::queueBox(0, 255, kSheetX, kSheetY, 0.0995f, kChip * 16, kChip * 16, 0x202020);
     if (s.dragging && s.chipCursorX >= s.selectionX && s.chipCursorY >= s.selectionY) {
         const auto columns = static_cast<float>(s.chipCursorX - s.selectionX + 1);
         const auto rows = static_cast<float>(s.chipCursorY - s.selectionY + 1);

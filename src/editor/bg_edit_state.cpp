@@ -403,32 +403,33 @@ editLayer newLayer() {
     return l;
 }
 
-// Return distance = size - return point - the screen's size in tiles, computed without overflow.
+namespace {
+// The fields a stored record and an edited layer share, from one to the other.
+template <class From, class To>
+void copySharedFields(const From& from, To& to) {
+    to.type = from.type;
+    to.alpha = from.alpha;
+    to.z = from.z;
+    to.width = from.width;
+    to.height = from.height;
+    to.hSpeed = from.hSpeed;
+    to.vSpeed = from.vSpeed;
+    to.tiles = from.tiles;
+}
+}  // namespace
+
+// Return distance = size - return point - the screen's size in tiles (and back), computed without overflow.
 LayerRecord toRecord(const editLayer& layer) {
     LayerRecord r;
-    r.type = layer.type;
-    r.alpha = layer.alpha;
-    r.z = layer.z;
-    r.width = layer.width;
-    r.height = layer.height;
-    r.hSpeed = layer.hSpeed;
-    r.vSpeed = layer.vSpeed;
+    copySharedFields(layer, r);
     r.returnDistanceX = static_cast<std::int32_t>(layer.width - static_cast<std::uint32_t>(layer.returnX) - kScreenColumns);
     r.returnDistanceY = static_cast<std::int32_t>(layer.height - static_cast<std::uint32_t>(layer.returnY) - kScreenRows);
-    r.tiles = layer.tiles;
     return r;
 }
 
 editLayer fromRecord(const LayerRecord& record) {
     editLayer l;
-    l.type = record.type;
-    l.alpha = record.alpha;
-    l.z = record.z;
-    l.hSpeed = record.hSpeed;
-    l.vSpeed = record.vSpeed;
-    l.width = record.width;
-    l.height = record.height;
-    l.tiles = record.tiles;
+    copySharedFields(record, l);
     l.alphaScale = 255;
     l.returnX = static_cast<std::int32_t>(record.width - static_cast<std::uint32_t>(record.returnDistanceX) - kScreenColumns);
     l.returnY = static_cast<std::int32_t>(record.height - static_cast<std::uint32_t>(record.returnDistanceY) - kScreenRows);
