@@ -4,6 +4,7 @@
 
 #include "core/app_state.hpp"
 #include "core/log.hpp"
+#include "editor/bg_edit.hpp"
 #include "input/game_input.hpp"
 #include "kit/files.hpp"
 #include "persist/records.hpp"
@@ -32,6 +33,11 @@ void bootEnter() {
     }
     // A record that cannot be read is moved aside and logged there; the game starts without it.
     (void)persist::results.loadAll();
+    // Started with --edit-stage: the layer editor in place of the logo.
+    if (editor::openingOnStage()) {
+        requestScene(BG_EDIT);
+        return;
+    }
     // M-CHNG N held while the game starts opens the sound test in place of the logo.
     requestScene((input::padInput.btnHeld & input::kBtnMagicNext) ? SOUND_TEST : LOGO);
 }

@@ -10,6 +10,7 @@
 #include "core/log.hpp"
 #include "core/run_place.hpp"
 #include "core/version.hpp"
+#include "editor/bg_edit.hpp"
 #include "ids/sound_effects.hpp"
 #include "core/settings.hpp"
 #include "input/game_input.hpp"
@@ -89,6 +90,8 @@ constexpr const char* kUsage =
     "\n"
     "  --windowed     play in a window this time, whatever the settings say\n"
     "  --fullscreen   play full screen this time, whatever the settings say\n"
+    "  --edit-stage N open the stage layer editor on stage N (1 to 5) with its layers;\n"
+    "                 EXIT on the editor's menu goes on to the title\n"
     "  --version      print the version and exit\n"
     "  --help         print this help and exit\n"
     "\n"
@@ -111,7 +114,15 @@ int readCommandLine(int argc, char** argv) {
             std::printf("velnor %s\n", app::versionText(app::kProgramVersion).c_str());
             return 0;
         }
-        if (std::strcmp(arg, "--windowed") == 0) {
+        if (std::strcmp(arg, "--edit-stage") == 0) {
+            // Stages count from 1 as players know them; the editor numbers them from 0.
+            const char* value = i + 1 < argc ? argv[++i] : "";
+            if (std::strlen(value) != 1 || value[0] < '1' || value[0] > '5') {
+                std::fprintf(stderr, "velnor: --edit-stage needs a stage number from 1 to 5\nTry 'velnor --help'.\n");
+                return 2;
+            }
+            editor::openOnStage(value[0] - '1');
+        } else if (std::strcmp(arg, "--windowed") == 0) {
             app::chooseScreenForThisRun(app::ScreenChoice::windowed);
         } else if (std::strcmp(arg, "--fullscreen") == 0) {
             app::chooseScreenForThisRun(app::ScreenChoice::fullScreen);

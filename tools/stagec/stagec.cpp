@@ -2,12 +2,14 @@
 // recordings.
 //
 //   velnor-stagec map|hpi|hdt|tileanim|events|message|demo SOURCE OUTPUT
+//   velnor-stagec unmap LAYERDATA [ORIGINAL.map] OUTPUT.map   (layer data, such as an editor file, back to text)
 #include <cstdio>
 #include <string>
 
 #include "datakit/output.hpp"
 #include "stagec/maps.hpp"
 #include "stagec/scripts.hpp"
+#include "stagec/unmap.hpp"
 
 int main(int argc, char** argv) {
     using Compiler = std::vector<unsigned char> (*)(const std::string&);
@@ -20,6 +22,10 @@ int main(int argc, char** argv) {
         {"tileanim", stagec::compileTileAnim}, {"events", stagec::compileEvents}, {"message", stagec::compileMessage},
         {"demo", stagec::compileDemo},
     };
+    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "unmap") {
+        stagec::unmapLayers(argv[2], argc == 5 ? argv[3] : "", argv[argc - 1]);
+        return 0;
+    }
     if (argc == 4) {
         for (const auto& k : kKinds) {
             if (std::string(argv[1]) == k.name) {
@@ -28,6 +34,8 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::fprintf(stderr, "usage: velnor-stagec map|hpi|hdt|tileanim|events|message|demo SOURCE OUTPUT\n");
+    std::fprintf(stderr,
+                 "usage: velnor-stagec map|hpi|hdt|tileanim|events|message|demo SOURCE OUTPUT\n"
+                 "       velnor-stagec unmap LAYERDATA [ORIGINAL.map] OUTPUT.map\n");
     return 2;
 }
