@@ -82,6 +82,14 @@ const std::vector<int> kStage1Acts = {
     1036, 1037, 1038, 1039, 1040, 1042, 1043, 1044, 1045, 1046, 1047, 1048, 1049, 1050, 1051, 1052, 1053,
     1054, 1064, 1066, 1070, 1097, 1098, 1100};
 constexpr int kStage1ActEntry = 4, kStage1ChrEntry = 5;
+// Every act of stage 2's set that is built so far: the shared shots, sparkles and blasts, and the lake's enemies
+// with the leaper, its splashes, the drifter and the wave flyer.
+const std::vector<int> kStage2Acts = {
+    325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 335, 336, 337, 338, 340, 342, 343, 344, 345, 346, 347,
+    348, 349, 351, 352, 353, 354, 355,
+    1042, 1049, 1050, 1051, 1052, 1053, 1054, 1055, 1056, 1057, 1064, 1067, 1068, 1069, 1070, 1071, 1072, 1073,
+    1074, 1075, 1076, 1077, 1078, 1079};
+constexpr int kStage2ActEntry = 6;
 // Cells the game draws without an act: the boss life frame and fill (420..720) and the bar cells (721..976).
 constexpr int kGaugeFirstCell = 420, kGaugeLastCell = 976;
 
@@ -163,24 +171,24 @@ std::set<int> cellsShown(const Bytes& b, std::uint32_t act) {
     return cells;
 }
 
-// Every act of the stage-1 slice is drawn for real: it shows at least one cell, each cell has a picture, and
-// none is the placeholder mark.
-void checkStage1Acts(const Bytes& act, const Bytes& chr) {
+// Every act a stage starts is drawn for real: it shows at least one cell, each cell has a picture, and none is
+// the placeholder mark.
+void checkStageActs(int stage, int entry, const std::vector<int>& acts, const Bytes& act, const Bytes& chr) {
     const std::uint32_t count = le32(act, 12);
     const int cellCount = cellCountOf(chr);
-    for (int a : kStage1Acts) {
-        std::string name = "act " + std::to_string(a) + " of stage 1";
+    for (int a : acts) {
+        std::string name = "act " + std::to_string(a) + " of stage " + std::to_string(stage);
         if (static_cast<std::uint32_t>(a) >= count) {
-            report(kStage1ActEntry, name + " is missing");
+            report(entry, name + " is missing");
             continue;
         }
         std::set<int> cells = cellsShown(act, static_cast<std::uint32_t>(a));
         cells.erase(0);
-        if (cells.empty()) report(kStage1ActEntry, name + " shows nothing");
+        if (cells.empty()) report(entry, name + " shows nothing");
         for (int c : cells) {
-            if (c == 1) report(kStage1ActEntry, name + " still shows the placeholder mark");
+            if (c == 1) report(entry, name + " still shows the placeholder mark");
             else if (c >= cellCount || cellWidth(chr, c) <= 0)
-                report(kStage1ActEntry, name + " shows cell " + std::to_string(c) + ", which has no picture");
+                report(entry, name + " shows cell " + std::to_string(c) + ", which has no picture");
         }
     }
 }
@@ -321,7 +329,8 @@ int main(int argc, char** argv) {
                     report(g.chr, "gauge cell " + std::to_string(c) + " has no picture");
                     break;
                 }
-        if (s == 1 && chr && act) checkStage1Acts(*act, *chr);
+        if (s == 1 && chr && act) checkStageActs(1, kStage1ActEntry, kStage1Acts, *act, *chr);
+        if (s == 2 && chr && act) checkStageActs(2, kStage2ActEntry, kStage2Acts, *act, *chr);
         if (g.tileAnim >= 0) need(g.tileAnim, {"tileanim"}, what);
         for (int t : g.textures)
             if (t) need(t, {"png"}, what);
