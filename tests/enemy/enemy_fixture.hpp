@@ -1,6 +1,7 @@
 // Helpers of the enemy tests: one frame of the bare play tree, placing an enemy, and the shots just made.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "enemy/enemy_shot.hpp"
 #include "stage/hit_check.hpp"
 #include "world/enemy_work.hpp"
+#include "world/play_state.hpp"
 
 namespace enemy_fixture {
 
@@ -45,5 +47,26 @@ inline std::vector<play::gmObjTaskWork*> newShots(PlayTree& tree) {
 }
 
 inline float headingOf(play::gmObjTaskWork* shot) { return shot->workAs<enemy::gmEneShotWork>().heading; }
+
+// A shot as it was made: its act (which tells its kind), heading, and where it was fired from where a test
+// needs that.
+struct Shot {
+    std::int32_t act;
+    float heading;
+    float x = 0, y = 0;
+};
+// One volley: the frame it was fired in and its shots.
+struct Volley {
+    int at;
+    std::vector<Shot> shots;
+};
+
+inline void playerAt(float x, float y) {
+    play::gmPlayState.playerX = x;
+    play::gmPlayState.playerY = y;
+}
+
+// The difference of two angles, 0..pi.
+inline float angleDiff(float a, float b) { return std::fabs(std::remainder(a - b, 2 * 3.14159265f)); }
 
 }  // namespace enemy_fixture
