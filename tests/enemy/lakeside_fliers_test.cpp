@@ -13,6 +13,7 @@
 #include "enemy/enemy_update.hpp"
 #include "enemy_fixture.hpp"
 #include "ids/acts.hpp"
+#include "world/event_script_state.hpp"
 #include "world/play_state.hpp"
 
 namespace {
@@ -205,8 +206,12 @@ TEST(Formation, MembersFlyToTheirPostsHoverFiringAimedShotsThenDiveAtThePlayer) 
     EXPECT_EQ(run.volleys.size(), hoverVolleys);
     EXPECT_EQ(play::gmPlayState.enemyCount, 1) << "every member has dived out of the screen";
     EXPECT_FALSE(g.task->isMarked()) << "the generator stays for its first 600 frames";
+    stage::eventSequencer.scriptHalted = 1;  // the stage script waits for the formation
+    while (run.clock < 600) step(tree, run.clock, run.volleys);
+    EXPECT_EQ(stage::eventSequencer.scriptHalted, 1);
     while (run.clock < 603) step(tree, run.clock, run.volleys);
     EXPECT_EQ(play::gmPlayState.enemyCount, 0);
+    EXPECT_EQ(stage::eventSequencer.scriptHalted, 0) << "the script goes on once the generator has gone";
     EXPECT_EQ(play::gmPlayState.scoreGain, 0);
 }
 
