@@ -43,12 +43,32 @@ constexpr EnemyField kFields[] = {
     {23, "heading", offsetof(enemy::LotusPodParams, heading), kindOf<decltype(enemy::LotusPodParams::heading)>()},
     {23, "frames", offsetof(enemy::LotusPodParams, flightFrames),
      kindOf<decltype(enemy::LotusPodParams::flightFrames)>()},
+    // Stage 2: straight runner, scripted mover, the circlers.
+    {34, "vx", offsetof(enemy::StraightRunnerParams, vx), kindOf<decltype(enemy::StraightRunnerParams::vx)>()},
+    {34, "vy", offsetof(enemy::StraightRunnerParams, vy), kindOf<decltype(enemy::StraightRunnerParams::vy)>()},
+    {34, "angle", offsetof(enemy::StraightRunnerParams, angle),
+     kindOf<decltype(enemy::StraightRunnerParams::angle)>()},
+    {37, "vx", offsetof(enemy::ScriptedMoverParams, vx), kindOf<decltype(enemy::ScriptedMoverParams::vx)>()},
+    {37, "vy", offsetof(enemy::ScriptedMoverParams, vy), kindOf<decltype(enemy::ScriptedMoverParams::vy)>()},
+    {37, "accel1", offsetof(enemy::ScriptedMoverParams, accel1),
+     kindOf<decltype(enemy::ScriptedMoverParams::accel1)>()},
+    {37, "accel2", offsetof(enemy::ScriptedMoverParams, accel2),
+     kindOf<decltype(enemy::ScriptedMoverParams::accel2)>()},
+    {37, "leg1", offsetof(enemy::ScriptedMoverParams, leg1), kindOf<decltype(enemy::ScriptedMoverParams::leg1)>()},
+    {37, "leg2", offsetof(enemy::ScriptedMoverParams, leg2), kindOf<decltype(enemy::ScriptedMoverParams::leg2)>()},
+    {37, "leg3", offsetof(enemy::ScriptedMoverParams, leg3), kindOf<decltype(enemy::ScriptedMoverParams::leg3)>()},
+    {37, "leg4", offsetof(enemy::ScriptedMoverParams, leg4), kindOf<decltype(enemy::ScriptedMoverParams::leg4)>()},
+    {38, "phase", offsetof(enemy::CirclerParams, phase), kindOf<decltype(enemy::CirclerParams::phase)>()},
+    {96, "phase", offsetof(enemy::CirclerParams, phase), kindOf<decltype(enemy::CirclerParams::phase)>()},
+    {97, "phase", offsetof(enemy::CirclerParams, phase), kindOf<decltype(enemy::CirclerParams::phase)>()},
+    {98, "phase", offsetof(enemy::CirclerParams, phase), kindOf<decltype(enemy::CirclerParams::phase)>()},
 };
-static_assert(std::size(kFields) == 9);
+static_assert(std::size(kFields) == 24);
 
 // Types whose behaviour reads nothing from the stage: they take no named fields (and need no raw bytes).
-constexpr int kTypesWithoutFields[] = {1, 2, 3, 4, 6, 7, 8, 9, 13, 14, 18, 19, 21, 22, 24, 25, 99, 102, 104};
-static_assert(std::size(kTypesWithoutFields) == 19);
+constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  18,
+                                       19, 21, 22, 24, 25, 35, 36, 99, 102, 104, 105};
+static_assert(std::size(kTypesWithoutFields) == 22);
 
 unsigned widthOf(FieldKind kind) {
     switch (kind) {
