@@ -167,13 +167,20 @@ TEST_F(SequencerTest, ConversationsOnlyInANormalGameAndMusicNotInTheDemo) {
     Script s;
     s.rec(Cmd::talk, Script::ops(std::int16_t{2}));
     for (std::int32_t mode : {play::kPlayNormal, play::kPlayPractice, play::kPlayStageReplay}) {
-        stage::lastCutInRequest = -1;
+        const std::size_t before = tree.countNamed("CutIn Window");
         play::gmPlayState.playMode = mode;
         stage::setEventScript(s.bytes);
         runFrames(1);
-        const bool asked = stage::lastCutInRequest == 2;
-        EXPECT_EQ(asked, mode == play::kPlayNormal) << mode;
+        const bool opened = tree.countNamed("CutIn Window") == before + 1;
+        EXPECT_EQ(opened, mode == play::kPlayNormal) << mode;
     }
+    // While the pause mask is set the command opens nothing.
+    task::pauseMask = task::kMaskPause;
+    play::gmPlayState.playMode = play::kPlayNormal;
+    stage::setEventScript(s.bytes);
+    runFrames(1);
+    EXPECT_EQ(tree.countNamed("CutIn Window"), 1u);
+    task::pauseMask = 0;
 }
 
 TEST_F(SequencerTest, TheDemoKeepsTheMusicThatWasPlaying) {

@@ -37,7 +37,7 @@ protected:
             play::gmPlayState.stageScores[static_cast<std::size_t>(stage)] = scores[static_cast<std::size_t>(stage)];
             clearStage();
         }
-        EXPECT_TRUE(runUntilIn(NAME_ENTRY, 1000));
+        EXPECT_TRUE(passTheEnding());
         enterName(name);
         const std::uint8_t position = play::runState.rankingPosition;
         return position == 255 ? persist::kNoRankPosition : position;

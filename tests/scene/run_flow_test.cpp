@@ -78,9 +78,28 @@ TEST_F(RunFlow, ANewGameRunsThroughTheFiveStagesAndTheEndingBackToTheMenu) {
         }
         EXPECT_TRUE(kit::fileExists(persist::lastPlayPath(stage)));
     }
-    // The ending's scenes hand on to the name entry and the results, then the farewell, where YES leads back to
-    // the title.
-    ASSERT_TRUE(runUntilIn(NAME_ENTRY, 1000));
+    // The story is read page by page: YES completes a page and, once its wait has lasted ten frames, turns it;
+    // after the last page CREDIT follows. The credit is deaf to YES for 30 frames, then YES skips it; the staff
+    // roll waits 90 frames before YES leads on to the name entry. Then the results and the farewell, where YES
+    // leads back to the title.
+    ASSERT_TRUE(runUntilIn(ENDING, 1000));
+    int pages = 0;
+    for (; currentScene() == ENDING && pages < 100; ++pages) {
+        frame(input::kBtnYes);
+        frames(11);
+    }
+    EXPECT_GT(pages, 8) << "the story has its pages";
+    ASSERT_EQ(currentScene(), CREDIT);
+    for (int n = 0; n < 29; ++n) frame(input::kBtnYes);
+    frames(60);
+    EXPECT_EQ(currentScene(), CREDIT);
+    frame(input::kBtnYes);
+    ASSERT_TRUE(runUntilIn(STAFF_ROLL, 31));
+    for (int n = 0; n < 89; ++n) frame(input::kBtnYes);
+    frames(60);
+    EXPECT_EQ(currentScene(), STAFF_ROLL);
+    frame(input::kBtnPause);
+    ASSERT_TRUE(runUntilIn(NAME_ENTRY, 31));
     enterName("");
     leaveResults();
     declineReplaySave();

@@ -292,37 +292,38 @@ TEST_F(ScreensTest, AfterTheLastStageOnlyTheFarewellIsShown) {
     EXPECT_EQ(scene::currentScene(), scene::MENU);
 }
 
-TEST_F(ScreensTest, UnbuiltScenesShowAPlaceholderCardAndHandTheRunOn) {
-    using Scenes = std::vector<std::int32_t>;
-    struct Case {
-        std::int32_t from;
-        std::int32_t playMode;
-        Scenes path;  // every scene entered until the run stands on a built screen
-    };
-    const Case cases[] = {
-        {scene::ENDING, play::kPlayNormal, {scene::ENDING, scene::CREDIT, scene::STAFF_ROLL, scene::NAME_ENTRY}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(scene::sceneTable[static_cast<std::size_t>(c.from)].name);
-        play::gmPlayState.playMode = c.playMode;
-        play::gmPlayState.stageNo = 1;
-        takeEntered();
-        enter(c.from);
-        ASSERT_TRUE(runUntilIn(c.path.back(), 1000));
-        EXPECT_EQ(testing_support::sceneNames(takeEntered()), testing_support::sceneNames(c.path));
-    }
+TEST_F(ScreensTest, TheEndingsScreensSkipOnlyOnceTheyTakeInputAndHandOnInOrder) {
+    play::gmPlayState.playMode = play::kPlayNormal;
+    takeEntered();
+    // PAUSE on the story's first frame ends it at once, with the 30-frame fade to black.
+    scene::jumpToScene(scene::ENDING);
+    frame(input::kBtnPause);
+    EXPECT_EQ(1 + framesUntilLeaving(100), 1 + 30 + 1);
+    EXPECT_EQ(scene::currentScene(), scene::CREDIT);
+    // The credit is deaf for 30 frames, then any of YES, NO and PAUSE ends it with the fade.
+    for (int n = 0; n < 29; ++n) frame(input::kBtnYes | input::kBtnNo | input::kBtnPause);
+    frames(40);
+    EXPECT_EQ(scene::currentScene(), scene::CREDIT);
+    frame(input::kBtnNo);
+    EXPECT_EQ(1 + framesUntilLeaving(100), 1 + 30 + 1);
+    EXPECT_EQ(scene::currentScene(), scene::STAFF_ROLL);
+    // The staff roll waits 90 frames.
+    for (int n = 0; n < 89; ++n) frame(input::kBtnYes | input::kBtnNo | input::kBtnPause);
+    frames(30);
+    EXPECT_EQ(scene::currentScene(), scene::STAFF_ROLL);
+    frame(input::kBtnYes);
+    EXPECT_EQ(1 + framesUntilLeaving(100), 1 + 30 + 1);
+    EXPECT_EQ(scene::currentScene(), scene::NAME_ENTRY);
+    EXPECT_EQ(testing_support::sceneNames(takeEntered()),
+              testing_support::sceneNames(std::vector<std::int32_t>{scene::ENDING, scene::CREDIT, scene::STAFF_ROLL,
+                                                                    scene::NAME_ENTRY}));
 }
 
-TEST_F(ScreensTest, APlaceholderCardStaysItsTimeUnlessYesSkipsIt) {
-    enter(scene::ENDING);
-    EXPECT_EQ(1 + framesUntilLeaving(200), 90 + 1);
-    EXPECT_EQ(scene::currentScene(), scene::CREDIT);
-    frames(5);
-    frame(input::kBtnYes);  // too early: a press held over from the last screen does not skip the card
-    EXPECT_EQ(scene::currentScene(), scene::CREDIT);
-    frames(10);
-    frame(input::kBtnYes);
-    frame();  // the change asked for is made at the next frame
+TEST_F(ScreensTest, TheCreditEndsByItselfAfterItsEightPanelsAndTheClosingCard) {
+    enter(scene::CREDIT);
+    // Eight panels of 450 frames, 420 of the closing card, then the 30-frame fade.
+    const int frames = 1 + framesUntilLeaving(5000);
+    EXPECT_NEAR(frames, 8 * 450 + 420 + 30, 3);
     EXPECT_EQ(scene::currentScene(), scene::STAFF_ROLL);
 }
 

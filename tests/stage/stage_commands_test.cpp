@@ -110,8 +110,12 @@ void expectEffect(const StageCommandRow& row, const play_fixture::PlayTree& tree
             break;
         case StageCommand::nop:
         case StageCommand::jump:
-        case StageCommand::talk:  // the conversation window opens nothing yet
             break;
+        case StageCommand::talk: {  // the conversation window, under GAME MAIN
+            ASSERT_EQ(tree.main->children.size(), childrenBefore + 1);
+            EXPECT_STREQ(tree.main->children.back()->taskName, "CutIn Window");
+            break;
+        }
         case StageCommand::scrollSpeed:
             EXPECT_EQ(stage::scroll.scrollVX, f(0));
             EXPECT_EQ(stage::scroll.scrollVY, f(1));

@@ -138,6 +138,19 @@ protected:
     }
     // On NAME ENTRY's first frame: types name (UTF-8, as the keyboard or input method hands it over), finishes
     // it with Enter and runs on into the results.
+    // From the end of the fifth stage to the name entry: the story skipped with PAUSE, the credit skipped once
+    // it takes input (after 30 frames) and the staff roll left once it does (after 90).
+    [[nodiscard]] bool passTheEnding() {
+        if (!runUntilIn(scene::ENDING, 1000)) return false;
+        frame(input::kBtnPause);
+        if (!runUntilIn(scene::CREDIT, 40)) return false;
+        frames(30);
+        frame(input::kBtnPause);
+        if (!runUntilIn(scene::STAFF_ROLL, 40)) return false;
+        frames(90);
+        frame(input::kBtnYes);
+        return runUntilIn(scene::NAME_ENTRY, 40);
+    }
     void enterName(const char* name) {
         ASSERT_EQ(scene::currentScene(), scene::NAME_ENTRY);
         if (*name) kit::postTextInput(name);
