@@ -203,7 +203,7 @@ void deleteShot(task::sysTask* task) {
 void vanishShot(task::sysTask* task, play::gmObjTaskWork* o) {
     lowerShotCount();
     o->hitKind = play::hkNone;
-    play::setAct(o, 0, ids::act::stage1_enemies::shot_vanish);
+    play::setAct(o, 0, ids::act::shots::shot_vanish);
     o->z = 0.23f;
     o->frame = -12;
     task->update = play::objVanish;

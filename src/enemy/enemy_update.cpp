@@ -119,7 +119,7 @@ void bossWreckUpdate(task::sysTask* task) {
         makeExplosion(o->x + u, o->y + v);
     }
     if (o->frame > 200) {
-        makeExplosion(o->x, o->y, ids::act::stage1_enemies::blast_large, -21);
+        makeExplosion(o->x, o->y, ids::act::shots::blast_large, -21);
         whiteScreenFlash(120);
         if (play::gmPlayState.stageNo == 2 || play::gmPlayState.stageNo == 3) render::playSe(ids::se::stage::boss_fall);
         task::killTask(task);
@@ -232,7 +232,7 @@ void startDeath(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
             play::clearActs(o);
             o->attr &= ~(play::kAttrScale | play::kAttrAngle | play::kAttrAlpha);
             o->shade[0] = o->shade[1] = o->shade[2] = 0;
-            play::setAct(o, 0, ids::act::stage1_enemies::blast);
+            play::setAct(o, 0, ids::act::shots::blast);
             o->frame = -18;
             task->update = play::objVanish;
             break;

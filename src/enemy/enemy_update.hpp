@@ -16,7 +16,7 @@ void enemyUpdate(task::sysTask* task);
 [[nodiscard]] std::uint8_t damageShade(std::int32_t life, std::int32_t maxLife);
 
 // An explosion effect under the game-main task at (x, y): act on slot 0, frame and depth as given.
-task::sysTask* makeExplosion(float x, float y, std::int32_t act = ids::act::stage1_enemies::blast,
+task::sysTask* makeExplosion(float x, float y, std::int32_t act = ids::act::shots::blast,
                              std::int32_t frame = -18, float z = 0.34f);
 
 }  // namespace enemy
