@@ -50,5 +50,15 @@ void initGroundRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* 
 void initRoadRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);    // type 102
 void initRoadSpawner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);   // type 103
 void initBomber(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 104
+// Stage 2: straight runner, formation member and generator, scripted mover, circler (four colours), swimmer.
+void initStraightRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 34
+void initFormationMember(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 35
+void initFormationGenerator(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 36
+void initScriptedMover(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 37
+void initCircler(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);             // type 38
+void initCirclerTeal(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);         // type 96
+void initCirclerRose(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);         // type 97
+void initCirclerGold(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);         // type 98
+void initSwimmer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);             // type 105
 
 }  // namespace enemy

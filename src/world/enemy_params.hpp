@@ -129,4 +129,72 @@ struct FortressPartParams {
 };
 static_assert(sizeof(FortressPartParams) == 12 && offsetof(FortressPartParams, openFrames) == 4);
 
+// ---- Stage-2 runners, formation, scripted movers, circlers and swimmer (types 34-38, 96-98, 105) ----
+
+// Straight runner (type 34). It flies at the stage's velocity on the screen (carried by the scroll), its sprite
+// and its needles turned to the stage's angle. Once read, the screen area of waitOnScreen takes the first four
+// bytes.
+struct StraightRunnerParams {
+    float vx;     // pixels a frame
+    float vy;
+    float angle;  // in units of pi: 0 right, 0.5 down, 1 left, -0.5 up
+};
+static_assert(sizeof(StraightRunnerParams) == 12 && offsetof(StraightRunnerParams, vy) == 4 &&
+              offsetof(StraightRunnerParams, angle) == 8);
+
+// Formation member (type 35), made by the formation generator, never by the stage: the screen area of its dive
+// (eraseOffScreen) and its entry of the generator's table. The generator is its object link.
+struct FormationMemberParams {
+    std::int16_t marginX;
+    std::int16_t marginY;
+    std::uint8_t number;  // 0..15
+};
+static_assert(offsetof(FormationMemberParams, number) == 4);
+
+// Formation generator (type 36) reads nothing from the stage: it makes the sixteen members of its table in its
+// first frame, and keeps their mask here.
+struct FormationGeneratorParams {
+    std::uint16_t mask;  // bit n: member n has set off, died, or could not be made
+};
+static_assert(sizeof(FormationGeneratorParams) == 2);
+
+// Scripted mover (type 37): it flies five legs, x only, then x and y while its x speed changes by accel1 each
+// frame, x only, x and y while it changes by accel2, and x only until it has left the screen. The stage gives
+// the speeds, the accelerations and the frames of the first four legs (a leg of 0 frames is skipped).
+struct ScriptedMoverParams {
+    float vx;      // pixels a frame on the screen (it is carried by the scroll); negative: leftward
+    float vy;
+    float accel1;  // change of the x speed a frame in the second leg
+    float accel2;  // ... in the fourth leg
+    std::int16_t leg1;
+    std::int16_t leg2;
+    std::int16_t leg3;
+    std::int16_t leg4;
+    std::uint8_t leg;  // kept by the behaviour: the leg it flies, 0..4
+};
+static_assert(offsetof(ScriptedMoverParams, accel1) == 8 && offsetof(ScriptedMoverParams, accel2) == 12 &&
+              offsetof(ScriptedMoverParams, leg1) == 16 && offsetof(ScriptedMoverParams, leg4) == 22 &&
+              offsetof(ScriptedMoverParams, leg) == 24);
+
+// Circler (types 38, 96, 97, 98): it circles the point where the stage put it (which drifts with the scroll) on
+// an ellipse 1.2 times as wide as high, closing in from radius 500 to 220, holding, and widening again. The
+// stage gives where on the ellipse it starts; the rest is kept by the behaviour.
+struct CirclerParams {
+    float phase;    // in units of pi: 0 right of the centre, 0.5 below it, 1 left, 1.5 above
+    float centreX;  // world position of the centre
+    float centreY;
+    float radius;
+    float t;            // the angle on the ellipse, radians
+    std::uint8_t stage;  // 0 closing in, 1 holding, 2 widening
+};
+static_assert(offsetof(CirclerParams, phase) == 0 && offsetof(CirclerParams, t) == 16 &&
+              offsetof(CirclerParams, stage) == 20);
+
+// Bobbing swimmer (type 105) reads nothing from the stage; it keeps its bob here.
+struct SwimmerParams {
+    float t;        // the bob's angle, radians
+    float bobSign;  // +1 bobs down first (made below the screen's middle), -1 up first
+};
+static_assert(sizeof(SwimmerParams) == 8);
+
 }  // namespace enemy
