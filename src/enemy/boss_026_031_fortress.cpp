@@ -33,7 +33,7 @@ FortressPartParams& partOf(gmEnemyWork* e) { return paramsAs<FortressPartParams>
 
 // Where the parts sit on the core (offsets from its centre).
 constexpr float kTurretX = 6, kTurretY = -118;
-constexpr float kHatchX = -74, kHatchY = 22;
+constexpr float kHatchX = -46, kHatchY = 36;
 constexpr float kRamX = -118, kRamY = 86;
 struct Shoulder {
     float x, y;

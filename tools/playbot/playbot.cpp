@@ -291,6 +291,12 @@ void beginPractice(std::int32_t stage, std::uint32_t seed) {
     play::gmPlayState.playMode = play::kPlayPractice;
     play::gmPlayState.practiceRun = 1;
     play::gmPlayState.stageNo = static_cast<std::int8_t>(stage);
+    // A practice run of a later stage starts with the larger life and gauge that the practice screen gives
+    // (and that a replay of the practice record restores).
+    if (stage != 0) {
+        play::gmPlayState.life = play::gmPlayState.lifeMax = 49999;
+        play::gmPlayState.magicGauge = 16384;
+    }
     // VELNOR_BOT_MAGIC="A B C" gives the three slots other magic (0 WAVE, 1 WALL, 2 STAR, 3 EBALL), to look at.
     if (const char* m = std::getenv("VELNOR_BOT_MAGIC")) {
         int a = 0, b = 0, c = 0;
