@@ -81,7 +81,30 @@ const std::vector<int> kStage1Acts = {
     348, 349, 351, 352, 353, 354, 355,
     1036, 1037, 1038, 1039, 1040, 1042, 1043, 1044, 1045, 1046, 1047, 1048, 1049, 1050, 1051, 1052, 1053,
     1054, 1064, 1066, 1070, 1097, 1098, 1100};
-constexpr int kStage1ActEntry = 4, kStage1ChrEntry = 5;
+// Every act stage 2 starts: the heroine's and the shared shots' and blasts' (as in stage 1), the fortress, and
+// the stage-2 fliers, circlers and swimmer.
+// PENDING: the acts of types 1, 6, 7, 8, 9, 11, 20, 22, 23, 24 and 25 (stage2_enemies.act) join this list
+// when their art lands; until then stage 2 shows the placeholder mark for them.
+const std::vector<int> kStage2Acts = {
+    256, 257, 258, 259, 260, 265, 266, 267, 268, 269, 270, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280,
+    281, 282, 283, 284, 285, 286, 287, 288, 289, 290, 291, 292, 293, 294, 295, 301, 303, 305, 307, 308, 309,
+    310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 321, 322, 323, 324, 358, 359, 360, 361, 1095, 1200,
+    325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 335, 336, 337, 338, 340, 342, 343, 344, 345, 346, 347,
+    348, 349, 351, 352, 353, 354, 355,
+    1039, 1040, 1180, 1181, 1182, 1183, 1184, 1185, 1186, 1187,
+    1120, 1121, 1122, 1123, 1124, 1125, 1126, 1127};
+// The entries of the stages that are built: set, script, demo, map, terrain, tile animation, tile banks, sheets
+// and the stage and boss tracks.
+const std::vector<std::pair<int, std::vector<int>>> kBuiltStageEntries = {
+    {1, {4, 5, 42, 54, 64, 69, 74, 79, 89, 90, 91, 140, 141, 142, 143, 321, 322}},
+    {2, {43, 55, 65, 70, 75, 80, 93, 340, 341, 342, 343, 322, 323}},
+};
+struct StageActs {
+    int stage;  // 1..5
+    int actEntry;
+    const std::vector<int>& acts;
+};
+const StageActs kStageActs[] = {{1, 4, kStage1Acts}, {2, 6, kStage2Acts}};
 // Cells the game draws without an act: the boss life frame and fill (420..720) and the bar cells (721..976).
 constexpr int kGaugeFirstCell = 420, kGaugeLastCell = 976;
 
@@ -163,24 +186,24 @@ std::set<int> cellsShown(const Bytes& b, std::uint32_t act) {
     return cells;
 }
 
-// Every act of the stage-1 slice is drawn for real: it shows at least one cell, each cell has a picture, and
+// Every act a built stage starts is drawn for real: it shows at least one cell, each cell has a picture, and
 // none is the placeholder mark.
-void checkStage1Acts(const Bytes& act, const Bytes& chr) {
+void checkStageActs(const StageActs& stage, const Bytes& act, const Bytes& chr) {
     const std::uint32_t count = le32(act, 12);
     const int cellCount = cellCountOf(chr);
-    for (int a : kStage1Acts) {
-        std::string name = "act " + std::to_string(a) + " of stage 1";
+    for (int a : stage.acts) {
+        std::string name = "act " + std::to_string(a) + " of stage " + std::to_string(stage.stage);
         if (static_cast<std::uint32_t>(a) >= count) {
-            report(kStage1ActEntry, name + " is missing");
+            report(stage.actEntry, name + " is missing");
             continue;
         }
         std::set<int> cells = cellsShown(act, static_cast<std::uint32_t>(a));
         cells.erase(0);
-        if (cells.empty()) report(kStage1ActEntry, name + " shows nothing");
+        if (cells.empty()) report(stage.actEntry, name + " shows nothing");
         for (int c : cells) {
-            if (c == 1) report(kStage1ActEntry, name + " still shows the placeholder mark");
+            if (c == 1) report(stage.actEntry, name + " still shows the placeholder mark");
             else if (c >= cellCount || cellWidth(chr, c) <= 0)
-                report(kStage1ActEntry, name + " shows cell " + std::to_string(c) + ", which has no picture");
+                report(stage.actEntry, name + " shows cell " + std::to_string(c) + ", which has no picture");
         }
     }
 }
@@ -321,7 +344,8 @@ int main(int argc, char** argv) {
                     report(g.chr, "gauge cell " + std::to_string(c) + " has no picture");
                     break;
                 }
-        if (s == 1 && chr && act) checkStage1Acts(*act, *chr);
+        for (const StageActs& stage : kStageActs)
+            if (static_cast<int>(s) == stage.stage && chr && act) checkStageActs(stage, *act, *chr);
         if (g.tileAnim >= 0) need(g.tileAnim, {"tileanim"}, what);
         for (int t : g.textures)
             if (t) need(t, {"png"}, what);
@@ -339,6 +363,13 @@ int main(int argc, char** argv) {
                 if (2u * p + 2 > hpi->size()) report(74 + stage, "names terrain pattern " + std::to_string(p) + " that HPI lacks");
         (void)map;
     }
+    // The built stages stand on real data only: their script, demo, map, terrain, tile animation, tile banks,
+    // sheets and tracks are no stand-ins.
+    for (const auto& [stage, entries] : kBuiltStageEntries)
+        for (int e : entries)
+            for (const auto& m : manifest)
+                if (m.number == e && m.placeholder)
+                    report(e, "stage " + std::to_string(stage) + " needs it, and it is still a placeholder");
     need(52, {"message"}, "ending script");
     need(53, {"message"}, "tutorial script");
     for (int e : kSoundEffects) need(e, {"sfx", "voice"}, "sound effect sets");
