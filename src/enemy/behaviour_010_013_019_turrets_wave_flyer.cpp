@@ -49,6 +49,8 @@ void initHillTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e)
 }
 
 void initWaveFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
+    // Its own act: the type's first act number is the water splash's in the sets that hold the leaper.
+    play::setAct(o, 0, ids::act::stage2_enemies::wave_flyer);
     e->scrollFixed = 1;
     e->move = routineId(moveY);
     paramsAs<WaveFlyerParams>(e).phase = 0;

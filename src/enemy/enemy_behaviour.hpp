@@ -26,6 +26,10 @@ void eraseOffScreen(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e)
 // Writes the two margins the on-screen helpers read into the first four bytes of param.
 void setScreenMargins(gmEnemyWork* e, std::int16_t mx, std::int16_t my);
 
+// For behaviours that keep their own think: true when the enemy is outside the area (margins mx, my) after it
+// has been inside it once; entered records that it has.
+bool leftScreenArea(const play::gmObjTaskWork* o, float mx, float my, std::uint8_t& entered);
+
 // shotAngle = wrap(angle toward the player from the muzzle + a jitter drawn from [-w, w)).
 void aimWithJitter(play::gmObjTaskWork* o, gmEnemyWork* e, float w);
 void turnSprite(play::gmObjTaskWork* o, float d);
@@ -35,6 +39,17 @@ void turnSpriteBack(play::gmObjTaskWork* o, float d);
 void goThink(EnemyRoutine routine, task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
 
 // Init routines of the built behaviours.
+void initBeacon(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 1
+void initChaser(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 6
+void initAirship(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 7
+void initGunboat(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 8
+void initDragonfly(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 9
+void initSpout(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);         // type 11
+void initHeron(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);         // type 20
+void initCarrier(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 22
+void initLotusPod(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 23
+void initCruiser(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 24
+void initCruiserHeron(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 25
 void initSpinner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 2
 void initLeaper(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 3
 void initHopper(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 14

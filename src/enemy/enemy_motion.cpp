@@ -65,6 +65,14 @@ void setScreenMargins(gmEnemyWork* e, std::int16_t mx, std::int16_t my) {
     area.marginY = my;
 }
 
+bool leftScreenArea(const play::gmObjTaskWork* o, float mx, float my, std::uint8_t& entered) {
+    if (play::isOnScreen(o->x, o->y, mx, my)) {
+        entered = 1;
+        return false;
+    }
+    return entered != 0;
+}
+
 void aimWithJitter(play::gmObjTaskWork* o, gmEnemyWork* e, float w) {
     const float mx = o->x + e->shotOffsetX;
     const float my = o->y + e->shotOffsetY;

@@ -197,4 +197,80 @@ struct SwimmerParams {
 };
 static_assert(sizeof(SwimmerParams) == 8);
 
+// ---- The lakeside craft (types 1, 6, 7, 8, 9, 11, 20, 22, 23, 24, 25) ----
+// The beacon (type 1), the chaser (type 6), the airship (type 7), the gunboat (type 8) and the dragonfly
+// (type 9) read nothing from the stage.
+
+// Chaser (type 6).
+struct ChaserParams {
+    std::uint8_t entered;  // set once it has been inside its screen area; only then does leaving it erase it
+};
+static_assert(sizeof(ChaserParams) == 1);
+
+// Airship (type 7).
+struct AirshipParams {
+    std::uint8_t round;   // gun rounds begun: 1, 2
+    std::uint8_t step;    // 0..4, the 60-frame steps of a round
+    std::uint8_t volley;  // volleys fired on the way out, picks the height of the next
+};
+static_assert(sizeof(AirshipParams) == 3);
+
+// Gunboat (type 8).
+struct GunboatParams {
+    std::uint8_t fans;  // fans fired while it stands: even ones 3 shots of kind 11, odd ones 4 of kind 10
+};
+static_assert(sizeof(GunboatParams) == 1);
+
+// Dragonfly (type 9).
+struct DragonflyParams {
+    std::uint8_t entered;  // as ChaserParams
+    std::int8_t curve;     // while it curves: -1 down (its heading falls), +1 up; 0 before and after
+};
+static_assert(sizeof(DragonflyParams) == 2);
+
+// Water spout (type 11): the variant is read once at start, then the screen area takes its place.
+//   byte 0  variant: 0 floor, up; 1 ceiling, down; 2 floor, up and to the left; 3 ceiling, down and to the left
+struct SpoutParams {
+    std::uint8_t variant;
+};
+static_assert(offsetof(SpoutParams, variant) == 0);
+
+// Heron diver (type 20, and type 25 once it dives): the behaviour writes its screen area at 0..3.
+//   offset 4  float speed s: it dives at (-s, 3s) pixels a frame; type 25 draws s itself
+struct DiverParams {
+    ScreenAreaParams area;
+    float speed;
+};
+static_assert(sizeof(DiverParams) == 8 && offsetof(DiverParams, speed) == 4);
+
+// Carrier (type 22): the behaviour writes its screen area at 0..3.
+struct CarrierParams {
+    ScreenAreaParams area;
+    std::int16_t dropTimer;  // countdown to the next drifter
+    std::uint8_t entered;    // as ChaserParams
+};
+static_assert(sizeof(CarrierParams) == 8);
+
+// Lotus pod (type 23): the behaviour writes its screen area at 0..3.
+//   offset 4   float speed, pixels a frame
+//   offset 8   float heading, in units of pi (1 = left, 0.5 = down, -0.5 = up)
+//   offset 12  int16 frames it flies before it stops (at least 1)
+struct LotusPodParams {
+    ScreenAreaParams area;
+    float speed;
+    float heading;
+    std::int16_t flightFrames;
+    std::int8_t turn;  // while the option has made it turn: +1 or -1, the long way round
+};
+static_assert(sizeof(LotusPodParams) == 16 && offsetof(LotusPodParams, speed) == 4 &&
+              offsetof(LotusPodParams, heading) == 8 && offsetof(LotusPodParams, flightFrames) == 12);
+
+// Cruiser (type 24). Its divers (type 25) read `standing` through their link to it.
+struct CruiserParams {
+    std::uint8_t standing;  // 1 while it stands still
+    std::uint8_t pad;
+    std::int16_t moved;  // frames it has moved so far; picks its direction (right in the first 100, then by turns)
+};
+static_assert(sizeof(CruiserParams) == 4);
+
 }  // namespace enemy

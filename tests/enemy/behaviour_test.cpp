@@ -210,7 +210,7 @@ TEST(Behaviour, MotionRoutines) {
         stage::scroll.scrollVX = 1;
         task::sysTask* parent =
             play_fixture::makeShaped(tree.main, play::hkNone, 10, 0, play_fixture::shapeInstance(false, {}, {}))->task;
-        task::sysTask* t = enemy::createEnemy(1, parent);
+        task::sysTask* t = enemy::createEnemy(16, parent);  // no behaviour of its own
         play::gmObjTaskWork* o = play::objOf(t);
         enemy::gmEnemyWork* e = enemy::enemyOf(o);
         e->move = enemy::routineId(c.move);

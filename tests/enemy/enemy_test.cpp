@@ -176,7 +176,7 @@ void moveRight(task::sysTask*, play::gmObjTaskWork* o, enemy::gmEnemyWork*) { o-
 
 TEST(EnemyUpdate, CalmFramesStopAttacksButNotMotion) {
     PlayTree tree;
-    Enemy a = make(tree, 1);
+    Enemy a = make(tree, 16);  // no behaviour of its own to replace the routines set here
     a.e->attack = enemy::routineId(countAttack);
     a.e->move = enemy::routineId(moveRight);
     attacks = 0;

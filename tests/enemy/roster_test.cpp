@@ -13,50 +13,20 @@
 
 namespace {
 
+using enemy_fixture::aimFrom;
+using enemy_fixture::angleDiff;
 using enemy_fixture::frame;
-using enemy_fixture::headingOf;
 using enemy_fixture::newShots;
 using enemy_fixture::place;
 using enemy_fixture::Placed;
+using enemy_fixture::playerAt;
+using enemy_fixture::runCollect;
+using enemy_fixture::Shot;
+using enemy_fixture::Volley;
 using play_fixture::PlayTree;
 
 constexpr float kPi = 3.14159265f;
 constexpr std::int32_t kActKind10 = 327, kActKind11 = 326, kActKind12 = 325;
-
-// A shot as it was made: its act (which tells its kind) and heading.
-struct Shot {
-    std::int32_t act;
-    float heading;
-};
-// One volley: the frame it was fired in and its shots.
-struct Volley {
-    int at;
-    std::vector<Shot> shots;
-};
-
-void playerAt(float x, float y) {
-    play::gmPlayState.playerX = x;
-    play::gmPlayState.playerY = y;
-}
-
-float aimFrom(const play::gmObjTaskWork* o, const enemy::gmEnemyWork* e) {
-    return std::atan2(play::gmPlayState.playerY - (o->y + e->shotOffsetY),
-                      play::gmPlayState.playerX - (o->x + e->shotOffsetX));
-}
-
-float angleDiff(float a, float b) { return std::fabs(std::remainder(a - b, 2 * kPi)); }
-
-// Runs up to `frames` frames or until the enemy is gone, collecting its volleys (every shot made in a frame).
-std::vector<Volley> runCollect(PlayTree& tree, int frames, int& clock) {
-    std::vector<Volley> out;
-    for (int i = 0; i < frames && play::gmPlayState.enemyCount > 0; ++i, ++clock) {
-        frame(tree);
-        Volley v{clock, {}};
-        for (auto* s : newShots(tree)) v.shots.push_back({s->acts[0].actNumber, headingOf(s)});
-        if (!v.shots.empty()) out.push_back(v);
-    }
-    return out;
-}
 
 TEST(Roster, BrakingFlyerBrakesToAStopFiresItsFansThenLeaves) {
     struct Case {

@@ -89,9 +89,9 @@ Script stageScript() {
     Script s;
     s.playerAt(100, 240).scrollVel(1, 0).wait(30);
     const auto loop = static_cast<std::int32_t>(s.size());
-    // Type 16: a body and no behaviour, dead at the first hit; type 1: a body of 10000 life.
+    // Types 16 and 15 have no behaviour: 16 is a body dead at the first hit, 15 a body of 24000 life.
     for (std::int16_t i = 0; i < 4; ++i)
-        s.enemy(Script::Cmd::enemyOnScreen, i % 2 ? 16 : 1, 0, static_cast<std::int16_t>(520 + 30 * i),
+        s.enemy(Script::Cmd::enemyOnScreen, i % 2 ? 16 : 15, 0, static_cast<std::int16_t>(520 + 30 * i),
                 static_cast<std::int16_t>(100 + 90 * i), {});
     s.wait(100).rec(Script::Cmd::calm).wait(140).setFrame(30);
     s.jump(loop - static_cast<std::int32_t>(s.size()));
