@@ -9,6 +9,7 @@
 #include "enemy/enemy_shot.hpp"
 #include "ids/acts.hpp"
 #include "stage/scroll.hpp"
+#include "world/event_script_state.hpp"
 #include "world/game_main_task.hpp"
 #include "world/play_state.hpp"
 
@@ -97,9 +98,12 @@ void memberFlyIn(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->think = routineId(memberHover);
 }
 
+// When it goes it lets the stage script go on, so a script that halts after placing it waits for the formation.
 void generatorThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
-    if (o->frame >= kGeneratorLeastFrames && paramsAs<FormationGeneratorParams>(e).mask == kAllMembers)
+    if (o->frame >= kGeneratorLeastFrames && paramsAs<FormationGeneratorParams>(e).mask == kAllMembers) {
         e->state |= kStateErase;
+        stage::eventSequencer.scriptHalted = 0;
+    }
 }
 
 }  // namespace

@@ -152,7 +152,8 @@ struct FormationMemberParams {
 static_assert(offsetof(FormationMemberParams, number) == 4);
 
 // Formation generator (type 36) reads nothing from the stage: it makes the sixteen members of its table in its
-// first frame, and keeps their mask here.
+// first frame, and keeps their mask here. It goes from its 600th frame on, once every member has set off or
+// died, and then lets a halted stage script go on.
 struct FormationGeneratorParams {
     std::uint16_t mask;  // bit n: member n has set off, died, or could not be made
 };
@@ -190,7 +191,9 @@ struct CirclerParams {
 static_assert(offsetof(CirclerParams, phase) == 0 && offsetof(CirclerParams, t) == 16 &&
               offsetof(CirclerParams, stage) == 20);
 
-// Bobbing swimmer (type 105) reads nothing from the stage; it keeps its bob here.
+// Bobbing swimmer (type 105) reads nothing from the stage; it keeps its bob here. Placed at screen x 700 it glides
+// in to about x 550 and bobs 125 pixels to one side of its start line (down when placed below screen y 240, up
+// otherwise), so a start line between 150 and 290 keeps it clear of the screen's edges.
 struct SwimmerParams {
     float t;        // the bob's angle, radians
     float bobSign;  // +1 bobs down first (made below the screen's middle), -1 up first

@@ -66,8 +66,8 @@ inline float angleDiff(float a, float b) { return std::fabs(std::remainder(a - b
 struct Shot {
     std::int32_t act;
     float heading;
-    float x, y;
-    task::sysTask* owner;
+    float x = 0, y = 0;
+    task::sysTask* owner = nullptr;
 };
 // One volley: the frame it was fired in and its shots.
 struct Volley {

@@ -13,15 +13,20 @@
 #include "enemy/enemy_update.hpp"
 #include "enemy_fixture.hpp"
 #include "ids/acts.hpp"
+#include "world/event_script_state.hpp"
 #include "world/play_state.hpp"
 
 namespace {
 
+using enemy_fixture::angleDiff;
 using enemy_fixture::frame;
 using enemy_fixture::headingOf;
 using enemy_fixture::newShots;
 using enemy_fixture::place;
 using enemy_fixture::Placed;
+using enemy_fixture::playerAt;
+using enemy_fixture::Shot;
+using enemy_fixture::Volley;
 using play_fixture::PlayTree;
 
 constexpr float kPi = 3.14159265f;
@@ -29,24 +34,19 @@ constexpr float kPi = 3.14159265f;
 constexpr std::int32_t kActKind3 = 327, kActKind12 = 325, kActKind18 = 332, kActKind55 = 346;
 constexpr std::int32_t kActSparkle = 352, kActFloorSparkle = 353;
 
-struct Shot {
-    std::int32_t act;
-    float heading;
-    float x, y;
-};
-struct Volley {
-    int at;
-    std::vector<Shot> shots;
-};
-
-void playerAt(float x, float y) {
-    play::gmPlayState.playerX = x;
-    play::gmPlayState.playerY = y;
-}
-
-float angleDiff(float a, float b) { return std::fabs(std::remainder(a - b, 2 * kPi)); }
-
 float aimFrom(float x, float y) { return std::atan2(play::gmPlayState.playerY - y, play::gmPlayState.playerX - x); }
+
+// Every volley is one shot of act aimed at the player from where it was fired, and volleys come only on a beat
+// of `beat` frames (a volley may be skipped by chance, never moved).
+void expectAimedOnBeat(const std::vector<Volley>& volleys, std::int32_t act, int beat) {
+    for (std::size_t v = 0; v < volleys.size(); ++v) {
+        for (const Shot& s : volleys[v].shots) {
+            EXPECT_EQ(s.act, act);
+            EXPECT_LT(angleDiff(s.heading, aimFrom(s.x, s.y)), 1e-3);
+        }
+        EXPECT_EQ((volleys[v].at - volleys[0].at) % beat, 0) << volleys[v].at;
+    }
+}
 
 // The shots made in the last frame, each with the point it was fired from (before its first step).
 std::vector<Shot> shotsOfFrame(PlayTree& tree) {
@@ -184,14 +184,8 @@ TEST(Formation, MembersFlyToTheirPostsHoverFiringAimedShotsThenDiveAtThePlayer) 
     while (run.clock < 360) step(tree, run.clock, run.volleys);
     for (std::size_t n = 0; n < run.members.size(); ++n) EXPECT_FLOAT_EQ(run.members[n].o->x, hoverX[n]);
     ASSERT_GE(run.volleys.size(), 5u);
-    for (const Volley& v : run.volleys) {
-        EXPECT_GE(v.at, 60);
-        EXPECT_EQ((v.at - run.volleys[0].at) % 9, 0) << v.at;
-        for (const Shot& s : v.shots) {
-            EXPECT_EQ(s.act, kActKind12);
-            EXPECT_LT(angleDiff(s.heading, aimFrom(s.x, s.y)), 1e-3);
-        }
-    }
+    EXPECT_GE(run.volleys[0].at, 60);
+    expectAimedOnBeat(run.volleys, kActKind12, 9);
     EXPECT_EQ(enemy::paramsAs<enemy::FormationGeneratorParams>(g.e).mask, 0);
     // Then each dives at 3 toward where the player is, firing no more, and sets its bit as it sets off.
     const std::size_t hoverVolleys = run.volleys.size();
@@ -212,8 +206,12 @@ TEST(Formation, MembersFlyToTheirPostsHoverFiringAimedShotsThenDiveAtThePlayer) 
     EXPECT_EQ(run.volleys.size(), hoverVolleys);
     EXPECT_EQ(play::gmPlayState.enemyCount, 1) << "every member has dived out of the screen";
     EXPECT_FALSE(g.task->isMarked()) << "the generator stays for its first 600 frames";
+    stage::eventSequencer.scriptHalted = 1;  // the stage script waits for the formation
+    while (run.clock < 600) step(tree, run.clock, run.volleys);
+    EXPECT_EQ(stage::eventSequencer.scriptHalted, 1);
     while (run.clock < 603) step(tree, run.clock, run.volleys);
     EXPECT_EQ(play::gmPlayState.enemyCount, 0);
+    EXPECT_EQ(stage::eventSequencer.scriptHalted, 0) << "the script goes on once the generator has gone";
     EXPECT_EQ(play::gmPlayState.scoreGain, 0);
 }
 
@@ -323,14 +321,7 @@ TEST(ScriptedMover, FliesItsFiveLegsFiringAimedShotsByChanceAndGoesOutsideTheScr
         EXPECT_EQ(play::gmPlayState.enemyCount, 0) << "never left";
         EXPECT_FALSE(play::isOnScreen(m.o->x, m.o->y, -96, -96));
         EXPECT_GT(clock, static_cast<int>(course.size())) << "left before its legs were flown";
-        for (std::size_t v = 0; v < volleys.size(); ++v) {
-            EXPECT_EQ(volleys[v].shots[0].act, kActKind12);
-            EXPECT_LT(angleDiff(volleys[v].shots[0].heading, aimFrom(volleys[v].shots[0].x, volleys[v].shots[0].y)),
-                      1e-3);
-            if (v > 0) {
-                EXPECT_EQ((volleys[v].at - volleys[v - 1].at) % 17, 0);
-            }
-        }
+        expectAimedOnBeat(volleys, kActKind12, 17);
     }
 }
 
@@ -415,14 +406,7 @@ TEST(Circler, ClosesInHoldsItsRingAndWidensOutAgainAroundAScrollingCentre) {
         EXPECT_EQ(leftNear, 141 + 1000);
         EXPECT_NEAR(clock, 141 + 1000 + 140, 1);
         ASSERT_GE(volleys.size(), 3u);
-        for (std::size_t v = 0; v < volleys.size(); ++v) {
-            EXPECT_EQ(volleys[v].shots[0].act, kActKind12);
-            EXPECT_LT(angleDiff(volleys[v].shots[0].heading, aimFrom(volleys[v].shots[0].x, volleys[v].shots[0].y)),
-                      1e-3);
-            if (v > 0) {
-                EXPECT_EQ((volleys[v].at - volleys[v - 1].at) % 17, 0);
-            }
-        }
+        expectAimedOnBeat(volleys, kActKind12, 17);
     }
 }
 

@@ -152,6 +152,27 @@ TEST_F(NamedStageParams, EachFieldLandsWhereTheBehaviourReadsIt) {
          }},
         {"enemy 103 at 300 200 param n=20",
          [](gmEnemyWork* e) { EXPECT_EQ(enemy::paramsAs<enemy::RoadSpawnerParams>(e).n, 20); }},
+        {"enemy 34 screen 700 200 param vx=-3 vy=0.5 angle=0.9",
+         [](gmEnemyWork* e) {
+             const auto& p = enemy::paramsAs<enemy::StraightRunnerParams>(e);
+             EXPECT_EQ(p.vx, -3.0f);
+             EXPECT_EQ(p.vy, 0.5f);
+             EXPECT_EQ(p.angle, 0.9f);
+         }},
+        {"enemy 37 screen 700 200 param vx=-3 vy=1.5 accel1=0.05 accel2=-0.01 leg1=60 leg2=120 leg3=40 leg4=300",
+         [](gmEnemyWork* e) {
+             const auto& p = enemy::paramsAs<enemy::ScriptedMoverParams>(e);
+             EXPECT_EQ(p.vx, -3.0f);
+             EXPECT_EQ(p.vy, 1.5f);
+             EXPECT_EQ(p.accel1, 0.05f);
+             EXPECT_EQ(p.accel2, -0.01f);
+             EXPECT_EQ(p.leg1, 60);
+             EXPECT_EQ(p.leg2, 120);
+             EXPECT_EQ(p.leg3, 40);
+             EXPECT_EQ(p.leg4, 300);
+         }},
+        {"enemy 97 screen 320 240 param phase=1.5",
+         [](gmEnemyWork* e) { EXPECT_EQ(enemy::paramsAs<enemy::CirclerParams>(e).phase, 1.5f); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

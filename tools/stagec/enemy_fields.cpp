@@ -37,12 +37,31 @@ constexpr EnemyField kFields[] = {
      kindOf<decltype(enemy::BrakingFlyerParams::variant)>()},
     {12, "speed", offsetof(enemy::BrakingFlyerParams, speed), kindOf<decltype(enemy::BrakingFlyerParams::speed)>()},
     {103, "n", offsetof(enemy::RoadSpawnerParams, n), kindOf<decltype(enemy::RoadSpawnerParams::n)>()},
+    // Stage 2: straight runner, scripted mover, the circlers.
+    {34, "vx", offsetof(enemy::StraightRunnerParams, vx), kindOf<decltype(enemy::StraightRunnerParams::vx)>()},
+    {34, "vy", offsetof(enemy::StraightRunnerParams, vy), kindOf<decltype(enemy::StraightRunnerParams::vy)>()},
+    {34, "angle", offsetof(enemy::StraightRunnerParams, angle),
+     kindOf<decltype(enemy::StraightRunnerParams::angle)>()},
+    {37, "vx", offsetof(enemy::ScriptedMoverParams, vx), kindOf<decltype(enemy::ScriptedMoverParams::vx)>()},
+    {37, "vy", offsetof(enemy::ScriptedMoverParams, vy), kindOf<decltype(enemy::ScriptedMoverParams::vy)>()},
+    {37, "accel1", offsetof(enemy::ScriptedMoverParams, accel1),
+     kindOf<decltype(enemy::ScriptedMoverParams::accel1)>()},
+    {37, "accel2", offsetof(enemy::ScriptedMoverParams, accel2),
+     kindOf<decltype(enemy::ScriptedMoverParams::accel2)>()},
+    {37, "leg1", offsetof(enemy::ScriptedMoverParams, leg1), kindOf<decltype(enemy::ScriptedMoverParams::leg1)>()},
+    {37, "leg2", offsetof(enemy::ScriptedMoverParams, leg2), kindOf<decltype(enemy::ScriptedMoverParams::leg2)>()},
+    {37, "leg3", offsetof(enemy::ScriptedMoverParams, leg3), kindOf<decltype(enemy::ScriptedMoverParams::leg3)>()},
+    {37, "leg4", offsetof(enemy::ScriptedMoverParams, leg4), kindOf<decltype(enemy::ScriptedMoverParams::leg4)>()},
+    {38, "phase", offsetof(enemy::CirclerParams, phase), kindOf<decltype(enemy::CirclerParams::phase)>()},
+    {96, "phase", offsetof(enemy::CirclerParams, phase), kindOf<decltype(enemy::CirclerParams::phase)>()},
+    {97, "phase", offsetof(enemy::CirclerParams, phase), kindOf<decltype(enemy::CirclerParams::phase)>()},
+    {98, "phase", offsetof(enemy::CirclerParams, phase), kindOf<decltype(enemy::CirclerParams::phase)>()},
 };
-static_assert(std::size(kFields) == 4);
+static_assert(std::size(kFields) == 4 + 15);
 
 // Types whose behaviour reads nothing from the stage: they take no named fields (and need no raw bytes).
-constexpr int kTypesWithoutFields[] = {2, 3, 4, 13, 14, 18, 19, 21, 99, 102, 104};
-static_assert(std::size(kTypesWithoutFields) == 11);
+constexpr int kTypesWithoutFields[] = {2, 3, 4, 13, 14, 18, 19, 21, 99, 102, 104, 35, 36, 105};
+static_assert(std::size(kTypesWithoutFields) == 11 + 3);
 
 unsigned widthOf(FieldKind kind) {
     switch (kind) {
