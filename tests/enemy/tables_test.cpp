@@ -173,6 +173,17 @@ TEST_F(NamedStageParams, EachFieldLandsWhereTheBehaviourReadsIt) {
          }},
         {"enemy 97 screen 320 240 param phase=1.5",
          [](gmEnemyWork* e) { EXPECT_EQ(enemy::paramsAs<enemy::CirclerParams>(e).phase, 1.5f); }},
+        {"enemy 11 at 300 200 param variant=3",
+         [](gmEnemyWork* e) { EXPECT_EQ(enemy::paramsAs<enemy::SpoutParams>(e).variant, 3); }},
+        {"enemy 20 at 300 200 param speed=0.55",
+         [](gmEnemyWork* e) { EXPECT_EQ(enemy::paramsAs<enemy::DiverParams>(e).speed, 0.55f); }},
+        {"enemy 23 at 300 200 param frames=75 heading=-0.25 speed=2.5",
+         [](gmEnemyWork* e) {
+             const auto& p = enemy::paramsAs<enemy::LotusPodParams>(e);
+             EXPECT_EQ(p.speed, 2.5f);
+             EXPECT_EQ(p.heading, -0.25f);
+             EXPECT_EQ(p.flightFrames, 75);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

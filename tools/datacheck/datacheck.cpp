@@ -81,10 +81,9 @@ const std::vector<int> kStage1Acts = {
     348, 349, 351, 352, 353, 354, 355,
     1036, 1037, 1038, 1039, 1040, 1042, 1043, 1044, 1045, 1046, 1047, 1048, 1049, 1050, 1051, 1052, 1053,
     1054, 1064, 1066, 1070, 1097, 1098, 1100};
-// Every act stage 2 starts: the heroine's and the shared shots' and blasts' (as in stage 1), the fortress, and
-// the stage-2 fliers, circlers and swimmer.
-// PENDING: the acts of types 1, 6, 7, 8, 9, 11, 20, 22, 23, 24 and 25 (stage2_enemies.act) join this list
-// when their art lands; until then stage 2 shows the placeholder mark for them.
+// Every act stage 2 starts: the heroine's and the shared shots' and blasts' (as in stage 1), the fortress, the
+// lake's craft with the leaper, its splashes, the drifter and the wave flyer, and the fliers, circlers and
+// swimmer.
 const std::vector<int> kStage2Acts = {
     256, 257, 258, 259, 260, 265, 266, 267, 268, 269, 270, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280,
     281, 282, 283, 284, 285, 286, 287, 288, 289, 290, 291, 292, 293, 294, 295, 301, 303, 305, 307, 308, 309,
@@ -92,6 +91,8 @@ const std::vector<int> kStage2Acts = {
     325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 335, 336, 337, 338, 340, 342, 343, 344, 345, 346, 347,
     348, 349, 351, 352, 353, 354, 355,
     1039, 1040, 1180, 1181, 1182, 1183, 1184, 1185, 1186, 1187,
+    1042, 1049, 1050, 1051, 1052, 1053, 1054, 1055, 1056, 1057, 1064, 1067, 1068, 1069, 1070, 1071, 1072, 1073,
+    1074, 1075, 1076, 1077, 1078, 1079,
     1120, 1121, 1122, 1123, 1124, 1125, 1126, 1127};
 // The entries of the stages that are built: set, script, demo, map, terrain, tile animation, tile banks, sheets
 // and the stage and boss tracks.

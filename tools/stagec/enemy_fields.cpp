@@ -56,12 +56,19 @@ constexpr EnemyField kFields[] = {
     {96, "phase", offsetof(enemy::CirclerParams, phase), kindOf<decltype(enemy::CirclerParams::phase)>()},
     {97, "phase", offsetof(enemy::CirclerParams, phase), kindOf<decltype(enemy::CirclerParams::phase)>()},
     {98, "phase", offsetof(enemy::CirclerParams, phase), kindOf<decltype(enemy::CirclerParams::phase)>()},
+    // Stage 2: the spout, the heron diver and the lotus pod.
+    {11, "variant", offsetof(enemy::SpoutParams, variant), kindOf<decltype(enemy::SpoutParams::variant)>()},
+    {20, "speed", offsetof(enemy::DiverParams, speed), kindOf<decltype(enemy::DiverParams::speed)>()},
+    {23, "speed", offsetof(enemy::LotusPodParams, speed), kindOf<decltype(enemy::LotusPodParams::speed)>()},
+    {23, "heading", offsetof(enemy::LotusPodParams, heading), kindOf<decltype(enemy::LotusPodParams::heading)>()},
+    {23, "frames", offsetof(enemy::LotusPodParams, flightFrames),
+     kindOf<decltype(enemy::LotusPodParams::flightFrames)>()},
 };
-static_assert(std::size(kFields) == 4 + 15);
+static_assert(std::size(kFields) == 4 + 15 + 5);
 
 // Types whose behaviour reads nothing from the stage: they take no named fields (and need no raw bytes).
-constexpr int kTypesWithoutFields[] = {2, 3, 4, 13, 14, 18, 19, 21, 99, 102, 104, 35, 36, 105};
-static_assert(std::size(kTypesWithoutFields) == 11 + 3);
+constexpr int kTypesWithoutFields[] = {1, 2, 3, 4, 6, 7, 8, 9, 13, 14, 18, 19, 21, 22, 24, 25, 99, 102, 104, 35, 36, 105};
+static_assert(std::size(kTypesWithoutFields) == 19 + 3);
 
 unsigned widthOf(FieldKind kind) {
     switch (kind) {
