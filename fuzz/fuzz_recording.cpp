@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/log.hpp"
+#include "core/log.hpp"
 #include "input/key_player.hpp"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

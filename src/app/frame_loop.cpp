@@ -2,6 +2,7 @@
 #include "app/frame_loop.hpp"
 
 #include <cstdio>
+#include <ctime>
 
 #include "app/scene_table.hpp"
 #include "core/app_state.hpp"
@@ -9,6 +10,7 @@
 #include "core/settings.hpp"
 #include "core/version.hpp"
 #include "kit/clock.hpp"
+#include "kit/files.hpp"
 #include "kit/window.hpp"
 #include "scene/scene.hpp"
 
@@ -16,6 +18,35 @@ namespace app {
 namespace {
 BackBuffer backBuffer{kScreenWidth, kScreenHeight, 0, 0};
 SettingFileIF* settingsFile = nullptr;
+ScreenChoice screenChoice = ScreenChoice::fromSettings;
+bool windowedNow = true;
+bool screenshotPending = false;
+
+constexpr const char* kScreenshotFolder = "screenshots";
+
+// The screen mode for the current back buffer: a window at the settings' scale, or full screen.
+kit::ScreenMode screenMode(bool windowed) {
+    SettingsRecord settings = sysSettings;
+    settings.windowMode = windowed;
+    backBuffer = chooseBackBuffer(settings);
+    letterboxX = backBuffer.offsetX;
+    letterboxY = backBuffer.offsetY;
+    sysAppState.screenWidth = backBuffer.width;
+    sysAppState.screenHeight = backBuffer.height;
+    kit::ScreenMode mode;
+    mode.width = backBuffer.width;
+    mode.height = backBuffer.height;
+    mode.windowed = windowed;
+    mode.scale = sysSettings.windowScale;
+    return mode;
+}
+
+void takeWindowRequests() {
+    const kit::WindowRequests requests = kit::takeWindowRequests();
+    sysAppState.focusLost = requests.focusLost;
+    if (requests.toggleFullScreen) toggleFullScreen();
+    if (requests.screenshot) screenshotPending = true;
+}
 
 template <typename... Args>
 void callHook(void (*hook)(Args...), Args... args) {
@@ -35,16 +66,11 @@ bool startUp() {
     (void)settingsFile->loadSettings();  // a missing file leaves the defaults
     const std::string title = windowTitle();
     for (int i = 0; i < 3; ++i) backgroundColor[i] = sysSettings.backColor[i];
-    backBuffer = chooseBackBuffer(sysSettings);
-    letterboxX = backBuffer.offsetX;
-    letterboxY = backBuffer.offsetY;
-    sysAppState.screenWidth = backBuffer.width;
-    sysAppState.screenHeight = backBuffer.height;
     sysAppState.quitRequested = false;
-    kit::ScreenMode mode;
-    mode.width = backBuffer.width;
-    mode.height = backBuffer.height;
-    mode.windowed = sysSettings.windowMode;
+    sysAppState.focusLost = false;
+    windowedNow = screenChoice == ScreenChoice::fromSettings ? sysSettings.windowMode
+                                                               : screenChoice == ScreenChoice::windowed;
+    kit::ScreenMode mode = screenMode(windowedNow);
     if (!kit::openWindow(title.c_str(), mode)) {
         delete settingsFile;
         settingsFile = nullptr;
@@ -67,7 +93,9 @@ void paintMargins() {
 
 bool runFrame() {
     if (sysAppState.quitRequested) return false;
-    kit::clearScreen();
+    kit::clearScreen(static_cast<std::uint8_t>(backgroundColor[0]), static_cast<std::uint8_t>(backgroundColor[1]),
+                     static_cast<std::uint8_t>(backgroundColor[2]));
+    kit::fillRect(letterboxX, letterboxY, kScreenWidth, kScreenHeight, 0, 0, 0);
     callHook(frameHooks().updateInput, sysSettings.inputPov);
     scene::stepScenes();
     callHook(frameHooks().queueFade);
@@ -75,10 +103,19 @@ bool runFrame() {
     callHook(frameHooks().enableSoundEffects);
     callHook(frameHooks().renderDrawList);
     paintMargins();
+    if (screenshotPending) {
+        screenshotPending = false;
+        const std::string path = writeScreenshot();
+        if (path.empty())
+            appLog("the screenshot cannot be written to %s/", kScreenshotFolder);
+        else
+            callHook(frameHooks().screenshotTaken);
+    }
     callHook(frameHooks().advanceClocks);
     ++sysAppState.frameCount;
     kit::presentFrame();
     if (!kit::pumpMessages()) return false;
+    takeWindowRequests();
     return !sysAppState.quitRequested;
 }
 
@@ -87,6 +124,40 @@ void shutDown() {
     kit::closeWindow();
     delete settingsFile;
     settingsFile = nullptr;
+}
+
+void chooseScreenForThisRun(ScreenChoice choice) { screenChoice = choice; }
+
+void toggleFullScreen() {
+    if (!kit::setScreenMode(screenMode(!windowedNow))) {
+        (void)screenMode(windowedNow);  // the display refused: the back buffer stays as it was
+        return;
+    }
+    windowedNow = !windowedNow;
+    sysSettings.windowMode = windowedNow;
+    if (settingsFile && !settingsFile->saveSettings()) appLog("the settings cannot be written to %s", kSettingsPath);
+}
+
+std::string writeScreenshot() {
+    const std::vector<std::uint32_t> pixels = kit::readBackBuffer(letterboxX, letterboxY, kScreenWidth, kScreenHeight);
+    if (pixels.empty()) return {};
+    if (!kit::folderExists(kScreenshotFolder) && !kit::makeFolder(kScreenshotFolder)) return {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string path = std::string(kScreenshotFolder) + "/velnor-" + stamp + ".png";
+    for (int n = 2; kit::fileExists(path) && n < 100; ++n)
+        path = std::string(kScreenshotFolder) + "/velnor-" + stamp + "-" + std::to_string(n) + ".png";
+    if (kit::fileExists(path)) return {};
+    // Written beside its final name and renamed, so a folder watcher never sees half a picture.
+    const std::string partial = path + ".partial";
+    if (!kit::writePng(partial.c_str(), pixels, kScreenWidth, kScreenHeight) || !kit::renameFile(partial, path)) {
+        (void)kit::deleteFile(partial);
+        return {};
+    }
+    return path;
 }
 
 int runProgram() {

@@ -5,6 +5,8 @@
 // skipped.
 #pragma once
 
+#include <string>
+
 namespace app {
 
 struct FrameHooks {
@@ -28,9 +30,24 @@ struct FrameHooks {
     void (*stopSound)() = nullptr;
     // After a fatal error, once the window is gone: tells the player what went wrong (stderr, a message box).
     void (*reportFatal)(const char* text) = nullptr;
+    // A screenshot was written (a short sound tells the player).
+    void (*screenshotTaken)() = nullptr;
 };
 
 FrameHooks& frameHooks();
+
+// Window or full screen for this run only, whatever the settings say (the command line's --windowed and
+// --fullscreen); toggling full screen while the game runs still stores the player's choice.
+enum class ScreenChoice { fromSettings, windowed, fullScreen };
+void chooseScreenForThisRun(ScreenChoice choice);
+
+// Switches between a window and full screen at once and keeps the choice in the settings file.
+void toggleFullScreen();
+
+// Writes the picture of the frame being drawn (640 x 480 as drawn, whatever the window's size) to
+// screenshots/velnor-YYYYMMDD-hhmmss.png (a number is added when that name is taken), making the folder when
+// needed. Call between drawing and presenting. Returns the path written, or an empty string on failure.
+std::string writeScreenshot();
 
 // Start-up steps: fresh log, settings, window in the stored mode, sound, input, the scene table.
 // Returns false when the window cannot open (the program then reports it and exits with 1).

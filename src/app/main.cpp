@@ -1,12 +1,16 @@
-// The entry point of velnor: fills in the frame hooks of the subsystems and runs the program.
-// The command line is ignored.
+// The entry point of velnor: reads the command line, finds where the game's files live, fills in the frame hooks
+// of the subsystems and runs the program.
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "app/frame_loop.hpp"
 #include "core/log.hpp"
+#include "core/run_place.hpp"
+#include "core/version.hpp"
+#include "ids/sound_effects.hpp"
 #include "core/settings.hpp"
 #include "input/game_input.hpp"
 #include "kit/audio.hpp"
@@ -19,6 +23,8 @@
 
 namespace {
 
+app::RunPlace runPlace;
+
 // One line on stderr for a player who started the game and saw it stop: what is wrong and where to look, and
 // the same in a message box broken into short lines. A missing archive is the usual case (the game started
 // outside its run folder, or before the data was built).
@@ -28,10 +34,11 @@ void reportFatal(const char* text) {
     std::string what, where, advice;
     if (!kit::fileExists(render::archivePath())) {
         what = "the data archive is missing:";
-        where = (folder / render::archivePath()).string();
-        advice =
-            "Start the game from its run folder, or run scripts/play,\nwhich builds the data and starts the game "
-            "there.";
+        where = (folder / render::archivePath()).string();  // an absolute archive path stays as it is
+        advice = runPlace.installed
+                     ? "Install the game again; its data belongs there."
+                     : "Start the game from its run folder, or run scripts/play,\nwhich builds the data and starts "
+                       "the game there.";
     } else {
         what = std::string(text) + ";";
         where = "details in " + (folder / "AppLog.txt").string();
@@ -73,11 +80,60 @@ void registerFrameHooks() {
         kit::closeAudio();
     };
     hooks.reportFatal = reportFatal;
+    hooks.screenshotTaken = [] { render::playSe(ids::se::clink); };
+}
+
+constexpr const char* kUsage =
+    "Usage: velnor [OPTION]\n"
+    "A horizontally scrolling shoot-'em-up.\n"
+    "\n"
+    "  --windowed     play in a window this time, whatever the settings say\n"
+    "  --fullscreen   play full screen this time, whatever the settings say\n"
+    "  --version      print the version and exit\n"
+    "  --help         print this help and exit\n"
+    "\n"
+    "Keys beside the game's own: Alt+Enter or F11 switches between window and full screen,\n"
+    "F12 saves a screenshot.\n"
+    "\n"
+    "Started from a checkout's run folder the game keeps everything there; installed, it keeps\n"
+    "saves, settings, the log and screenshots in $XDG_DATA_HOME/velnor (~/.local/share/velnor).\n"
+    "velnorconfig edits the screen settings and the key assignment.\n";
+
+// Reads the options. Returns -1 to go on with the game, else the exit code.
+int readCommandLine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(arg, "--version") == 0) {
+            std::printf("velnor %s\n", app::versionText(app::kProgramVersion).c_str());
+            return 0;
+        }
+        if (std::strcmp(arg, "--windowed") == 0) {
+            app::chooseScreenForThisRun(app::ScreenChoice::windowed);
+        } else if (std::strcmp(arg, "--fullscreen") == 0) {
+            app::chooseScreenForThisRun(app::ScreenChoice::fullScreen);
+        } else {
+            std::fprintf(stderr, "velnor: unknown option '%s'\nTry 'velnor --help'.\n", arg);
+            return 2;
+        }
+    }
+    return -1;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const int code = readCommandLine(argc, argv); code >= 0) return code;
+    runPlace = app::findOwnRunPlace();
+    if (!app::enterRunPlace(runPlace)) {
+        std::fprintf(stderr, "velnor: %s\n", runPlace.problem.c_str());
+        kit::showErrorBox("velnor", runPlace.problem.c_str());
+        return 1;
+    }
+    if (runPlace.installed) render::setArchivePath(runPlace.archive);
     registerFrameHooks();
     return app::runProgram();
 }

@@ -2,6 +2,8 @@
 // values between the widgets and the tool state.
 #include "config_tool/config_dialog.hpp"
 
+#include <string>
+
 #include "kit/icon.hpp"
 
 namespace config_tool {
@@ -9,6 +11,14 @@ namespace config_tool {
 namespace {
 
 constexpr const char* kColourNames[3] = {"赤", "緑", "青"};
+
+// The window sizes offered, by the scale the settings file keeps (0: the largest that fits the desktop).
+struct ScaleChoice {
+    std::int32_t scale;
+    const char* label;
+};
+constexpr ScaleChoice kScaleChoices[] = {
+    {1, "640×480"}, {2, "1280×960"}, {3, "1920×1440"}, {app::kLargestWindowScale, "画面に合う最大"}};
 
 // The tool's icon: the game's star, drawn at run time.
 Glib::RefPtr<Gdk::Pixbuf> toolIcon() {
@@ -98,8 +108,16 @@ ConfigDialog::ConfigDialog(ToolState& state, ModeList modes) : state_(state), mo
     colourFrame_.add(colourGrid_);
 
     pov_.set_active(state_.settings.inputPov);
+    // A scale the list does not offer (written by hand) stays as it is unless the player picks another.
+    for (const ScaleChoice& choice : kScaleChoices) {
+        scale_.append(std::to_string(choice.scale), choice.label);
+        if (choice.scale == state_.settings.windowScale) scale_.set_active_id(std::to_string(choice.scale));
+    }
+    scaleBox_.pack_start(scaleLabel_, Gtk::PACK_SHRINK);
+    scaleBox_.pack_start(scale_, Gtk::PACK_EXPAND_WIDGET);
     auto* side = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 10);
     side->pack_start(colourFrame_, Gtk::PACK_SHRINK);
+    side->pack_start(scaleBox_, Gtk::PACK_SHRINK);
     side->pack_start(pov_, Gtk::PACK_SHRINK);
     panes_.pack_start(screenFrame_, Gtk::PACK_EXPAND_WIDGET);
     panes_.pack_start(*side, Gtk::PACK_SHRINK);
@@ -163,6 +181,7 @@ void ConfigDialog::onSettingsReset() {
 void ConfigDialog::onOk() {
     state_.settings.windowMode = !fullScreen_.get_active();
     state_.settings.inputPov = pov_.get_active();
+    if (const Glib::ustring id = scale_.get_active_id(); !id.empty()) state_.settings.windowScale = std::stoi(id);
     if (const Gtk::ListBoxRow* row = modeBox_.get_selected_row()) {
         const DisplayMode& mode = modes_.modes[static_cast<std::size_t>(row->get_index())];
         state_.settings.scrnWidth = static_cast<std::int32_t>(mode.width);

@@ -46,6 +46,9 @@ private:
     Gtk::Frame swatchFrame_;
     Gtk::DrawingArea swatch_;
     Gtk::CheckButton pov_{"POV入力を有効にする"};
+    Gtk::Box scaleBox_{Gtk::ORIENTATION_HORIZONTAL, 8};
+    Gtk::Label scaleLabel_{"ウィンドウの大きさ"};
+    Gtk::ComboBoxText scale_;
     Gtk::Box buttons_{Gtk::ORIENTATION_HORIZONTAL, 6};
     Gtk::Box resets_{Gtk::ORIENTATION_VERTICAL, 6};
     Gtk::Button keyReset_{"キー設定の初期化"};

@@ -1,6 +1,11 @@
 // velnorconfig: edits the game's screen, hat-switch and margin-colour settings in save/settings.txt and can
-// discard the key assignment, in one dialog. Run it in the game's run folder; it ignores its command line.
+// discard the key assignment, in one dialog. Beside a checkout's game it works in the run folder it is started
+// in; installed, in the game's XDG data folder, as the game does. It ignores its command line.
 #include <gtkmm.h>
+
+#include <cstdio>
+
+#include "core/run_place.hpp"
 
 #include "config_tool/config_dialog.hpp"
 #include "config_tool/display_modes.hpp"
@@ -41,6 +46,11 @@ void start(const Glib::RefPtr<Gtk::Application>& app, std::unique_ptr<config_too
 }  // namespace
 
 int main() {
+    app::RunPlace place = app::findOwnRunPlace();
+    if (!app::enterRunPlace(place)) {
+        std::fprintf(stderr, "velnorconfig: %s\n", place.problem.c_str());
+        return 1;
+    }
     auto app = Gtk::Application::create("org.velnor.velnorconfig", Gio::APPLICATION_NON_UNIQUE);
     config_tool::ToolState state;
     std::unique_ptr<config_tool::ConfigDialog> dialog;

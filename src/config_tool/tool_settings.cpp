@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "kit/files.hpp"
 
@@ -13,7 +14,8 @@ namespace config_tool {
 namespace {
 
 // The keys the tool manages; every other line travels through preservedLines.
-constexpr std::array<const char*, 5> kToolKeys = {"SCRNWIDTH ", "SCRNHEIGHT", "WINDOWMODE", "INPTPOV   ", "BACKCOLOR "};
+constexpr std::array<const char*, 6> kToolKeys = {"SCRNWIDTH ", "SCRNHEIGHT", "WINDOWMODE",
+                                                  "INPTPOV   ", "BACKCOLOR ", "WINSCALE  "};
 
 bool isToolKey(const std::string& line) {
     for (const char* key : kToolKeys) {
@@ -68,6 +70,7 @@ std::string toolSettingsText(const ToolState& state) {
                   s.scrnHeight, s.windowMode ? '1' : '0', s.inputPov ? '1' : '0', s.backColor[0], s.backColor[1],
                   s.backColor[2]);
     std::string result = text;
+    if (s.windowScale != 1) result += "WINSCALE  " + std::to_string(s.windowScale) + "\n";  // as the game writes it
     if (!state.settingsResetPending) {
         for (const std::string& line : state.preservedLines) {
             result += line;

@@ -12,7 +12,7 @@
 namespace config_tool {
 
 struct ToolState {
-    // The tool edits scrnWidth, scrnHeight, windowMode, inputPov and backColor; it starts from the game's defaults,
+    // The tool edits scrnWidth, scrnHeight, windowMode, inputPov, backColor and windowScale; it starts from the game's defaults,
     // so a missing file or a rejected line falls back exactly as the game would.
     app::SettingsRecord settings;
     // The lines the tool does not manage (the game's sound and front-end keys, comments, unknown keys), in file
@@ -35,8 +35,8 @@ std::string damagedCopyPath(const std::string& settingsPath);
 // read changes nothing.
 [[nodiscard]] LoadResult loadToolSettings(ToolState& state, const std::string& path = app::kSettingsPath);
 
-// The file's text as saveToolSettings writes it: the five tool lines, then the preserved lines unless the
-// settings reset is pending.
+// The file's text as saveToolSettings writes it: the five tool lines, the window scale when it is not 1, then
+// the preserved lines unless the settings reset is pending.
 std::string toolSettingsText(const ToolState& state);
 
 // Writes the settings file through a temporary file and a rename, making its folder when needed. A file read

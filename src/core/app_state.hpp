@@ -17,6 +17,7 @@ struct AppState {
     bool quitRequested = false;   // set by the TERMINATE scene; the loop ends after that frame
     std::int32_t screenWidth = kScreenWidth;
     std::int32_t screenHeight = kScreenHeight;
+    bool focusLost = false;  // the window lost the keyboard focus at the end of the last frame (play pauses)
 };
 
 extern AppState sysAppState;

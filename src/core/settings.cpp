@@ -57,6 +57,8 @@ bool applySettingsLine(const std::string& line, SettingsRecord& s) {
         s.inputPov = switchValue(value);
     } else if (key == "TUTORIAL  ") {
         s.tutorial = switchValue(value);
+    } else if (key == "WINSCALE  ") {
+        if (const std::int32_t n = leadingDecimal(value); n >= 0 && n <= kMaxWindowScale) s.windowScale = n;
     } else if (key == "BACKCOLOR ") {
         const auto v = static_cast<std::uint32_t>(leadingHex(value));
         s.backColor[0] = static_cast<std::uint8_t>(v >> 16);
@@ -103,6 +105,10 @@ std::string settingsText(const SettingsRecord& s, const std::vector<std::string>
                   s.titleBgm ? '1' : '0', s.tutorial ? '1' : '0', s.inputPov ? '1' : '0', s.backColor[0],
                   s.backColor[1], s.backColor[2]);
     std::string result = text;
+    if (s.windowScale != 1) {
+        std::snprintf(text, sizeof text, "WINSCALE  %d\n", s.windowScale);
+        result += text;
+    }
     for (const std::string& line : preserved) {
         result += line;
         result += '\n';

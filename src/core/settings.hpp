@@ -20,7 +20,14 @@ struct SettingsRecord {
     bool tutorial = true;
     bool inputPov = false;                  // the pad's hat switch also gives directions
     std::uint8_t backColor[3] = {0, 0, 0};  // letterbox margins, R G B
+    // The window is 640 x 480 times this; 0 takes the largest multiple that fits the desktop. Written as the
+    // line after the ten standard ones only when it is not 1, so files of players who never set it stay as
+    // they were and older readers keep the line as one of their preserved lines.
+    std::int32_t windowScale = 1;
 };
+
+inline constexpr std::int32_t kLargestWindowScale = 0;
+inline constexpr std::int32_t kMaxWindowScale = 8;
 
 // The one settings record of the program.
 extern SettingsRecord sysSettings;
@@ -34,7 +41,8 @@ public:
 
     // Reads the file into sysSettings and preservedLines. False when it cannot be opened (nothing changes).
     [[nodiscard]] bool loadSettings();
-    // Writes the ten standard lines, then the preserved lines. False when it cannot be written.
+    // Writes the ten standard lines, the window scale when it is not 1, then the preserved lines. False when it
+    // cannot be written.
     [[nodiscard]] bool saveSettings();
 
     // Lines the reader did not recognise (with any carriage return kept), in file order.
@@ -54,7 +62,7 @@ inline constexpr std::size_t kSettingsKeyWidth = 10;
 std::vector<std::string> settingsLines(const std::vector<unsigned char>& bytes);
 
 // Applies one line longer than the key to settings under the number, switch and colour rules; an out-of-range
-// value leaves the setting as it was. False when the line's key is not one of the ten.
+// value leaves the setting as it was. False when the line's key is not one of the ten or the window scale.
 bool applySettingsLine(const std::string& line, SettingsRecord& settings);
 
 }  // namespace app

@@ -47,6 +47,7 @@ struct WindowState {
     Clock::time_point deadline{};
     Clock::time_point lastPresent{};
     std::vector<detail::EventListener> listeners;
+    WindowRequests requests;
 };
 
 WindowState state;
@@ -128,6 +129,25 @@ void waitForDeadline() {
 
 }  // namespace
 
+namespace {
+// The largest whole multiple of 640 x 480 the desktop's work area holds, or 0 when the display cannot say.
+int fittingScale() {
+    SDL_Rect area{};
+    if (!state.sdlStarted || SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0) return 0;
+    // The frame the window manager adds is unknown before the window exists: leave room for a title bar.
+    constexpr int kFrameAllowance = 48;
+    return std::max(1, std::min(area.w / 640, (area.h - kFrameAllowance) / 480));
+}
+
+// The scale a window opens at: 0 asks for the largest that fits; a larger one than fits is brought down. A
+// headless window is never shown, so no desktop limits it.
+int windowScale(int requested) {
+    const int fits = state.headless ? 0 : fittingScale();
+    if (requested <= 0) return std::max(fits, 1);
+    return fits > 0 ? std::min(requested, fits) : requested;
+}
+}  // namespace
+
 namespace detail {
 SDL_Window* sdlWindow() { return state.window; }
 SDL_Renderer* sdlRenderer() { return state.renderer; }
@@ -191,8 +211,9 @@ bool openWindow(const char* title, const ScreenMode& mode) {
         flags |= SDL_WINDOW_RESIZABLE;
     else
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    state.window =
-        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, state.width, state.height, flags);
+    const int scale = mode.windowed ? windowScale(mode.scale) : 1;
+    state.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, state.width * scale,
+                                    state.height * scale, flags);
     if (!state.window) {
         SDL_Log("window creation failed: %s", SDL_GetError());
         closeWindow();
@@ -232,11 +253,39 @@ void destroyWindow() {
     state.closed = true;
 }
 
-void clearScreen() {
+
+int largestWindowScale() { return std::max(fittingScale(), 1); }
+
+bool setScreenMode(const ScreenMode& mode) {
+    if (!state.window || !state.renderer) return false;
+    const int width = mode.windowed ? 640 : std::max(mode.width, 640);
+    const int height = mode.windowed ? 480 : std::max(mode.height, 480);
+    if (SDL_SetWindowFullscreen(state.window, mode.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        SDL_Log("the screen mode cannot change: %s", SDL_GetError());
+        return false;
+    }
+    state.width = width;
+    state.height = height;
+    SDL_RenderSetLogicalSize(state.renderer, width, height);
+    if (mode.windowed) {
+        const int scale = windowScale(mode.scale);
+        SDL_SetWindowSize(state.window, width * scale, height * scale);
+        SDL_SetWindowPosition(state.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    return true;
+}
+
+WindowRequests takeWindowRequests() {
+    const WindowRequests requests = state.requests;
+    state.requests = {};
+    return requests;
+}
+
+void clearScreen(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     if (!state.renderer) return;
     SDL_SetRenderTarget(state.renderer, nullptr);
     SDL_RenderSetClipRect(state.renderer, nullptr);
-    SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
+    SDL_SetRenderDrawColor(state.renderer, r, g, b, 255);
     SDL_RenderClear(state.renderer);
 }
 
@@ -277,6 +326,15 @@ bool pumpMessages() {
         for (detail::EventListener listener : state.listeners) listener(event);
         if (event.type == SDL_QUIT) state.closed = true;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) state.closed = true;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            state.requests.focusLost = true;
+        if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+            const SDL_Keycode key = event.key.keysym.sym;
+            const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+            if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)))
+                state.requests.toggleFullScreen = true;
+            if (key == SDLK_F12) state.requests.screenshot = true;
+        }
     }
     return !state.closed;
 }
@@ -300,6 +358,50 @@ bool saveScreenshot(const char* path) {
     bool ok =
         SDL_RenderReadPixels(state.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) == 0;
     ok = ok && IMG_SavePNG(surface, path) == 0;
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+std::vector<std::uint32_t> readBackBuffer(int x, int y, int w, int h) {
+    std::vector<std::uint32_t> pixels;
+    if (!state.renderer || w <= 0 || h <= 0) return pixels;
+    // Where the back buffer lies in the window's own pixels: its viewport and scale, before they are put aside
+    // to read the whole window.
+    float scaleX = 1, scaleY = 1;
+    SDL_Rect viewport{};
+    SDL_RenderGetScale(state.renderer, &scaleX, &scaleY);
+    SDL_RenderGetViewport(state.renderer, &viewport);
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(state.renderer, &outW, &outH) != 0 || outW <= 0 || outH <= 0) return pixels;
+    std::vector<std::uint32_t> window(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH));
+    SDL_RenderSetLogicalSize(state.renderer, 0, 0);
+    SDL_RenderSetScale(state.renderer, 1, 1);
+    SDL_RenderSetViewport(state.renderer, nullptr);
+    const bool read = SDL_RenderReadPixels(state.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, window.data(),
+                                           outW * 4) == 0;
+    SDL_RenderSetLogicalSize(state.renderer, state.width, state.height);
+    if (!read) return pixels;
+    const double originX = viewport.x * static_cast<double>(scaleX);
+    const double originY = viewport.y * static_cast<double>(scaleY);
+    pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int row = 0; row < h; ++row) {
+        const int sy = std::clamp(static_cast<int>(originY + (y + row + 0.5) * scaleY), 0, outH - 1);
+        for (int col = 0; col < w; ++col) {
+            const int sx = std::clamp(static_cast<int>(originX + (x + col + 0.5) * scaleX), 0, outW - 1);
+            pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) + static_cast<std::size_t>(col)] =
+                window[static_cast<std::size_t>(sy) * static_cast<std::size_t>(outW) + static_cast<std::size_t>(sx)] |
+                0xFF000000u;
+        }
+    }
+    return pixels;
+}
+
+bool writePng(const char* path, const std::vector<std::uint32_t>& pixels, int w, int h) {
+    if (w <= 0 || h <= 0 || pixels.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels.data()), w, h, 32,
+                                                              w * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    const bool ok = IMG_SavePNG(surface, path) == 0;
     SDL_FreeSurface(surface);
     return ok;
 }

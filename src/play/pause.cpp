@@ -1,6 +1,7 @@
 // The pause panel and the playback watch.
 #include "play/pause.hpp"
 
+#include "core/app_state.hpp"
 #include "ids/acts.hpp"
 #include "ids/sound_effects.hpp"
 #include "input/game_input.hpp"
@@ -58,7 +59,9 @@ void pauseWarmUp(task::sysTask* task) {
 
 void pauseReady(task::sysTask* task) {
     gmObjTaskWork* o = objOf(task);
-    if (gmPlayState.playActive && (pressed() & input::kBtnPause)) {
+    // Losing the window's focus pauses as PAUSE would, unless play is already held (a conversation).
+    const bool focusLost = app::sysAppState.focusLost && task::pauseMask == 0;
+    if (gmPlayState.playActive && ((pressed() & input::kBtnPause) || focusLost)) {
         task::pauseMask = task::kMaskPause;
         render::playSe(ids::se::pause);
         task->update = pauseDim;

@@ -18,6 +18,11 @@ namespace {
 
 // A script that runs this many instructions without waiting is caught in a loop: it is ended.
 constexpr int kInstructionLimit = 10000;
+// A player never holds more instances than this: an act that spawns itself would otherwise grow its list
+// within one walk without end (each newcomer is stepped in the same walk and spawns the next). Our acts use a
+// few dozen at most.
+constexpr std::size_t kInstanceLimit = 1024;
+bool spawnLimitLogged = false;
 
 template <typename T>
 T readAt(const std::uint8_t* p) {
@@ -147,7 +152,12 @@ Flow opLoop(OpContext& c) {
 }
 Flow opSpawn(OpContext& c) {
     const std::int32_t start = actData.actStart(readAt<std::int16_t>(c.operands));
-    if (start >= 0) {
+    if (start >= 0 && c.player.instances.size() >= kInstanceLimit) {
+        if (!spawnLimitLogged)
+            app::appLog("act script at %d spawns beyond %zu instances: the spawn is ignored", c.instance.scriptPos,
+                        kInstanceLimit);
+        spawnLimitLogged = true;
+    } else if (start >= 0) {
         actInstance fresh;
         fresh.scriptPos = start;
         c.player.instances.push_back(fresh);

@@ -1,7 +1,6 @@
 // PLACEHOLDERS: scenes whose screens are not built yet. Each shows a card that names the scene and says it is a
 // placeholder, for a second and a half or until YES, and then hands over to the successor the finished screen
-// would take in a plain run: ENDING → CREDIT → STAFF ROLL → NAME ENTRY. REPLAY MENU hands straight back to the
-// menu, so that choosing it there does not strand the player.
+// would take in a plain run: ENDING → CREDIT → STAFF ROLL → NAME ENTRY.
 #include <cstdio>
 #include <cstring>
 
@@ -76,9 +75,5 @@ void creditLeave() { closeRoot(cardRoot); }
 void staffRollEnter() { openCard("STAFF ROLL", scene::NAME_ENTRY); }
 void staffRollUpdate() { runRoot(cardRoot); }
 void staffRollLeave() { closeRoot(cardRoot); }
-
-void replayMenuEnter() { scene::requestScene(scene::MENU); }  // placeholder
-void replayMenuUpdate() {}
-void replayMenuLeave() {}
 
 }  // namespace screens

@@ -4,9 +4,11 @@
 // and goes on to the player select; the run ends in the replay save, which comes back here.
 #include <algorithm>
 
+#include "ids/cells.hpp"
 #include "ids/sound_effects.hpp"
 #include "input/game_input.hpp"
 #include "persist/records.hpp"
+#include "render/act.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
@@ -29,11 +31,13 @@ constexpr std::uint8_t kNoRunPosition = 255;
 
 // Layout: the items down the left, the best score on the right; the digits come in from off screen.
 constexpr float kTextDepth = 0.4f;
+constexpr float kCursorDepth = 0.5f;
 constexpr float kPanelDepth = 0.7f;
+constexpr float kPlateX = 40, kPlateY = 72, kCursorX = 96, kCursorUp = 8;
 constexpr float kItemX = 112, kFirstItemY = 128, kItemStep = 40, kBackY = 352;
-constexpr float kBestX = 340, kBestY = 200, kDigitY = 260, kDigitStep = 32;
+constexpr float kBestX = 340, kBestLabelX = 342, kBestLabelY = 190, kDigitY = 260, kDigitStep = 32;
 constexpr float kOffScreenX = 700, kDigitSpeed = 12;
-constexpr std::uint32_t kSelected = 0xFFE080, kLocked = 0x505060, kLabel = 0x80C0FF;
+constexpr std::uint32_t kSelected = 0xFFE080, kLocked = 0x505060;
 
 PracticeWork* workOf(task::sysTask* task) { return task->work<PracticeWork>(); }
 
@@ -131,18 +135,16 @@ void practiceLeaving(task::sysTask* task) {
 
 void practiceDraw(task::sysTask* task) {
     const PracticeWork* p = workOf(task);
-    render::queueBox(0, 170, 64, 72, kPanelDepth, 512, 320, 0x140C22);
-    queueText(kItemX - 16, 88, kTextDepth, kLabel, "PRACTICE");
+    render::queueCell(ids::cell::practice::plate, kPlateX, kPlateY, kPanelDepth);
     for (std::int32_t k = 1; k <= play::kStageCount; ++k) {
         const std::uint32_t color = k > p->stages ? kLocked : k == p->cursor ? kSelected : kWhite;
         queueText(kItemX, kFirstItemY + kItemStep * static_cast<float>(k - 1), kTextDepth, color, "STAGE %d", k);
     }
     queueText(kItemX, kBackY, kTextDepth, p->cursor == kBackItem ? kSelected : kWhite, "戻る");
-    queueText(kItemX - 20,
-              p->cursor == kBackItem ? kBackY : kFirstItemY + kItemStep * static_cast<float>(p->cursor - 1), kTextDepth,
-              kSelected, "▶");
+    const float cursorY = p->cursor == kBackItem ? kBackY : kFirstItemY + kItemStep * static_cast<float>(p->cursor - 1);
+    render::queueCell(ids::cell::practice::cursor_bar, kCursorX, cursorY - kCursorUp, kCursorDepth);
     if (p->cursor == kBackItem) return;
-    queueText(kBestX, kBestY, kTextDepth, kLabel, "BEST SCORE");
+    render::queueCell(ids::cell::practice::best_score_label, kBestLabelX, kBestLabelY, kTextDepth);
     for (std::size_t i = 0; i < p->digits.size(); ++i)
         if (p->digits[i] != kHiddenDigit) queueText(p->digitX[i], kDigitY, kTextDepth, kWhite, "%d", p->digits[i]);
 }

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "core/log.hpp"
+#include "ids/cells.hpp"
 #include "ids/sound_effects.hpp"
 #include "input/game_input.hpp"
 #include "kit/text.hpp"
 #include "persist/cp932.hpp"
 #include "persist/records.hpp"
 #include "persist/stage_record.hpp"
+#include "render/act.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
@@ -28,19 +30,25 @@ task::sysTask* replaySaveScreen = nullptr;
 constexpr std::int32_t kFadeFrames = 30;
 constexpr float kTextDepth = 0.7f;
 constexpr float kListPanelDepth = 0.75f;
-constexpr float kDialogPanelDepth = 0.3f;
+constexpr float kCursorDepth = 0.72f;
+constexpr float kDialogPanelDepth = 0.3f, kDialogPictureDepth = 0.25f, kDialogMarkDepth = 0.2f;
 constexpr float kDialogTextDepth = 0.1f;
-constexpr std::uint32_t kPanelColor = 0x140C22;
-constexpr std::uint32_t kMarkColor = 0x4060C0;
-constexpr std::uint32_t kQuestionColor = 0xFFE080;
+constexpr std::uint32_t kQuestionColor = 0xFFE080, kFieldWell = 0x0C0820;
+constexpr std::uint8_t kCursorStrong = 255, kCursorWeak = 96;
+
+namespace cell = ids::cell::replaysave;
+using render::queueCell;
 
 // The list: slot s at kSlotY + kSlotStep * s, the "保存しない" row at kNoSaveY.
 constexpr float kSlotY = 52, kSlotStep = 33, kNoSaveY = 415;
 constexpr float kNumberX = 38, kTitleX = 62, kDateX = 188, kEmptyX = 88, kNoSaveX = 108;
 // The stages of the slot under the cursor, on the right.
 constexpr float kStageX = 505, kStageScoreX = 525, kStageY = 131, kStageStep = 36, kStageScoreDown = 18;
+// The list's plate and heading, the stages' plate.
+constexpr float kListPlateX = 24, kListPlateY = 38, kHeadingX = 164, kHeadingY = 2, kCursorX = 30;
+constexpr float kStagePlateX = 490, kStagePlateY = 120;
 // The dialog panel, shared by the overwrite question and the title input.
-constexpr float kDialogX = 80, kDialogY = 144, kDialogW = 480, kDialogH = 192;
+constexpr float kDialogX = 80, kDialogY = 144;
 constexpr float kDialogTitleX = 112, kDialogTitleY = 168, kDialogDateX = 192, kDialogDateY = 200;
 constexpr float kAnswerY = 288, kYesX = 232, kNoX = 328;
 constexpr float kFieldX = 104, kFieldY = 304;
@@ -193,10 +201,10 @@ void queueDate(float x, float y, float z, const persist::resultSummary& s, std::
 }
 
 void drawList(const ReplaySaveWork& w) {
-    render::queueBox(0, 170, 24, 40, kListPanelDepth, 456, 414, kPanelColor);
-    queueText(kNumberX, 16, kTextDepth, kQuestionColor, "REPLAY SAVE");
-    const std::uint8_t markOpacity = w.answer == Overwrite::closed && !w.inputOpen ? 120 : 60;
-    render::queueBox(0, markOpacity, 30, slotY(w.cursor) - 2, kTextDepth + 0.02f, 444, 34, kMarkColor);
+    queueCell(cell::list_plate, kListPlateX, kListPlateY, kListPanelDepth);
+    queueCell(cell::heading, kHeadingX, kHeadingY, kTextDepth);
+    const std::uint8_t markOpacity = w.answer == Overwrite::closed && !w.inputOpen ? kCursorStrong : kCursorWeak;
+    queueCell(cell::slot_cursor, kCursorX, slotY(w.cursor) - 2, kCursorDepth, markOpacity);
     for (std::int32_t slot = 0; slot < persist::kReplaySlots; ++slot) {
         const float y = slotY(slot);
         const persist::resultSummary& s = slotSummary(slot);
@@ -212,7 +220,7 @@ void drawList(const ReplaySaveWork& w) {
     queueText(kNoSaveX, kNoSaveY, kTextDepth, kWhite, "保存しない");
     if (w.cursor == kNoSaveRow) return;
     const persist::resultSummary& s = slotSummary(w.cursor);
-    render::queueBox(0, 170, 490, 120, kListPanelDepth, 128, 196, kPanelColor);
+    queueCell(cell::stage_plate, kStagePlateX, kStagePlateY, kListPanelDepth);
     for (int k = 0; k < persist::kRecordStages; ++k) {
         const float y = kStageY + kStageStep * static_cast<float>(k);
         queueText(kStageX, y, kTextDepth, kWhite, "STAGE %d", k + 1);
@@ -224,11 +232,7 @@ void drawList(const ReplaySaveWork& w) {
     }
 }
 
-void queueDialogPanel() {
-    render::queueBox(0, 255, kDialogX, kDialogY, kDialogPanelDepth, kDialogW, kDialogH, kPanelColor);
-    render::queueBox(0, 255, kDialogX, kDialogY, kDialogPanelDepth + 0.01f, kDialogW, 2, kMarkColor);
-    render::queueBox(0, 255, kDialogX, kDialogY + kDialogH - 2, kDialogPanelDepth + 0.01f, kDialogW, 2, kMarkColor);
-}
+void queueDialogPanel() { queueCell(cell::dialog_panel, kDialogX, kDialogY, kDialogPanelDepth); }
 
 void drawQuestion(const ReplaySaveWork& w) {
     const persist::resultSummary& s = slotSummary(w.cursor);
@@ -237,23 +241,16 @@ void drawQuestion(const ReplaySaveWork& w) {
               persist::cp932ToUtf8(s.title.data(), persist::kTitleBytes).c_str());
     queueDate(kDialogDateX, kDialogDateY, kDialogTextDepth, s, s.total);
     queueText(kYesX, 248, kDialogTextDepth, kQuestionColor, "上書きしますか？");
-    queueText(kYesX + 16, kAnswerY, kDialogTextDepth, kWhite, "はい");
-    queueText(kNoX + 16, kAnswerY, kDialogTextDepth, kWhite, "いいえ");
-    queueText(w.answer == Overwrite::yes ? kYesX : kNoX, kAnswerY, kDialogTextDepth, kQuestionColor, "▶");
+    queueCell(cell::yes_no, kYesX, kAnswerY, kDialogPictureDepth);
+    queueCell(cell::answer_marker, w.answer == Overwrite::yes ? kYesX : kNoX, kAnswerY, kDialogMarkDepth);
 }
 
 void drawTitleInput(const ReplaySaveWork& w) {
     queueDialogPanel();
     queueText(kDialogTitleX, kDialogTitleY, kDialogTextDepth, kQuestionColor, "タイトル");
     queueDate(kDialogDateX, kDialogDateY, kDialogTextDepth, persist::results.lastPlay, w.total);
-    render::queueBox(0, 255, kFieldX - 6, kFieldY - 4, kDialogPanelDepth - 0.01f, kDialogW - 36, 24, 0x000000);
-    render::drawCommand c;
-    c.kind = render::formKeyInput;
-    c.x = kFieldX;
-    c.y = kFieldY;
-    c.z = kDialogTextDepth;
-    c.keyInputHandle = w.keyInput;
-    render::queueDraw(c);
+    render::queueBox(0, 255, kFieldX - 6, kFieldY - 4, kDialogPictureDepth, 444, 24, kFieldWell);
+    queueKeyInput(kFieldX, kFieldY, kDialogTextDepth, w.keyInput);
 }
 
 void replaySaveDraw(task::sysTask* task) {

@@ -179,6 +179,16 @@ void queueText(float x, float y, float z, std::uint32_t color, const char* forma
     render::queueDraw(c);
 }
 
+void queueKeyInput(float x, float y, float z, int keyInput) {
+    render::drawCommand c;
+    c.kind = render::formKeyInput;
+    c.x = x;
+    c.y = y;
+    c.z = z;
+    c.keyInputHandle = keyInput;
+    render::queueDraw(c);
+}
+
 std::size_t cp932Length(const std::string& utf8) {
     std::string bytes;
     return persist::utf8ToCp932(utf8, bytes) ? bytes.size() : std::numeric_limits<std::size_t>::max();

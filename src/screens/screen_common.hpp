@@ -57,6 +57,9 @@ task::sysTask* createEndless(task::sysTask* parent, std::int32_t act, float x, f
 __attribute__((format(printf, 5, 6))) void queueText(float x, float y, float z, std::uint32_t color, const char* format,
                                                      ...);
 
+// Queues a text-entry field's text and cursor with their top-left corner at (x, y).
+void queueKeyInput(float x, float y, float z, int keyInput);
+
 // The measure of the text-entry fields that fill a record's CP932 field: the text's length in CP932 bytes.
 // Text CP932 cannot hold never fits.
 std::size_t cp932Length(const std::string& utf8);

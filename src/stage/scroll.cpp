@@ -76,8 +76,10 @@ bool gmScroll::assign(std::vector<std::uint8_t> map, std::vector<std::uint8_t> h
     heightTiles = h;
     widthPixels = static_cast<float>(w * kTilePixels);
     heightPixels = static_cast<float>(h * kTilePixels);
-    returnX = static_cast<float>(static_cast<std::int32_t>(readU32(record + 16)) * kTilePixels);
-    returnY = static_cast<float>(static_cast<std::int32_t>(readU32(record + 20)) * kTilePixels);
+    // In double: a return distance from damaged data may be any 32-bit number, and times the tile size it would
+    // overflow an int (the same value for every distance a real map holds).
+    returnX = static_cast<float>(static_cast<std::int32_t>(readU32(record + 16)) * static_cast<double>(kTilePixels));
+    returnY = static_cast<float>(static_cast<std::int32_t>(readU32(record + 20)) * static_cast<double>(kTilePixels));
     if (hdtData.size() < kHdtEntries) app::appLog("stage map: the pattern table is short; missing tiles are free");
     return true;
 }

@@ -57,6 +57,11 @@ TEST_F(ToolSettingsTest, FilesComeBackWithTheToolKeysFirst) {
          "SCRNWIDTH 0640\nSCRNHEIGHT0480\nWINDOWMODE1\nINPTPOV   0\nBACKCOLOR 000000\n"},
         {"last duplicate wins", "SCRNWIDTH 1024\nSCRNWIDTH 0800\nSCRNWIDTH 0100\n", false,
          "SCRNWIDTH 0800\nSCRNHEIGHT0480\nWINDOWMODE1\nINPTPOV   0\nBACKCOLOR 000000\n"},
+        // The window scale is the tool's own: written once, after the tool lines, kept through a settings reset.
+        {"window scale", "TITLEBGM  0\nWINSCALE  2\n", true,
+         "SCRNWIDTH 0640\nSCRNHEIGHT0480\nWINDOWMODE1\nINPTPOV   0\nBACKCOLOR 000000\nWINSCALE  2\n"},
+        {"window scale out of range", "WINSCALE  12\n", false,
+         "SCRNWIDTH 0640\nSCRNHEIGHT0480\nWINDOWMODE1\nINPTPOV   0\nBACKCOLOR 000000\n"},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "core/log.hpp"
 #include "render/media_fixtures.hpp"
 #include "support/test_support.hpp"
 
@@ -104,6 +105,21 @@ TEST(Act, SpawnAddsAnInstanceSteppedInTheSameFrame) {
     p.step();
     ASSERT_EQ(p.player.instances.size(), 2u);
     EXPECT_EQ(p.player.instances.back().cell, 9) << "the spawned instance ran in its first frame";
+}
+
+TEST(Act, AnActThatSpawnsItselfStopsAtTheInstanceLimitInsteadOfHanging) {
+    testing_support::ScratchDir scratch;
+    app::setLogPath("AppLog.txt");
+    ActAssembler a;
+    a.op(SPAWN, u16(1)).op(CELL, u16(2)).op(WAIT, u16(100));
+    Player p({a.take()});
+    p.step();  // every newcomer spawns the next in the same walk
+    const std::size_t count = p.player.instances.size();
+    EXPECT_GT(count, 100u);
+    EXPECT_LE(count, 1024u);
+    p.step();
+    EXPECT_EQ(p.player.instances.size(), count) << "waiting instances spawn nothing more";
+    EXPECT_NE(testing_support::readText("AppLog.txt").find("spawns beyond"), std::string::npos);
 }
 
 TEST(Act, ShapesAndFlags) {

@@ -102,7 +102,7 @@ TEST_F(ScreensTest, MenuItemsLeadToTheirScenes) {
     const Case cases[] = {
         {"start a game", 0, 0, scene::PLAYER_SELECT},
         {"practice", input::kBtnDown, 1, scene::PRACTICE},
-        {"replays (not built: back to the title)", input::kBtnDown, 2, scene::MENU},
+        {"replays", input::kBtnDown, 2, scene::REPLAY_MENU},
         {"configuration", input::kBtnDown, 3, scene::CONFIG},
         {"quit", input::kBtnDown, 4, scene::TERMINATE},
         {"quit, by wrapping up from the first item", input::kBtnUp, 1, scene::TERMINATE},
@@ -301,7 +301,6 @@ TEST_F(ScreensTest, UnbuiltScenesShowAPlaceholderCardAndHandTheRunOn) {
     };
     const Case cases[] = {
         {scene::ENDING, play::kPlayNormal, {scene::ENDING, scene::CREDIT, scene::STAFF_ROLL, scene::NAME_ENTRY}},
-        {scene::REPLAY_MENU, play::kPlayNormal, {scene::REPLAY_MENU, scene::MENU}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(scene::sceneTable[static_cast<std::size_t>(c.from)].name);
@@ -328,7 +327,8 @@ TEST_F(ScreensTest, APlaceholderCardStaysItsTimeUnlessYesSkipsIt) {
 }
 
 TEST_F(ScreensTest, ScreensAfterAStageTakeTheMenusEffectSetBack) {
-    for (const std::int32_t screen : {scene::MENU, scene::GAME_OVER, scene::PLAYER_SELECT, scene::PRACTICE}) {
+    for (const std::int32_t screen :
+         {scene::MENU, scene::GAME_OVER, scene::PLAYER_SELECT, scene::PRACTICE, scene::REPLAY_MENU}) {
         SCOPED_TRACE(scene::sceneTable[static_cast<std::size_t>(screen)].name);
         ASSERT_TRUE(render::loadSeSet(1));  // as the stage card of stage 1 leaves it
         ASSERT_EQ(render::seCount(), render::seSets[1].size());
