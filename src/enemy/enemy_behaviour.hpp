@@ -57,6 +57,7 @@ void initGroundTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* 
 void initWaveFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 13
 void initHillTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);    // type 19
 void initSerpent(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 4 and its segments
+void initFortress(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 26 and its parts
 void initBrakingFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 12
 void initGroundGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 18
 void initDrifter(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 21

@@ -99,6 +99,36 @@ struct RoadSpawnerParams {
 };
 static_assert(offsetof(RoadSpawnerParams, n) == 0);
 
+// ---- Fortress (types 26 to 31) ----
+
+// Fortress core (type 26): its place in the phase list and the signals its parts read every frame.
+struct FortressCoreParams {
+    std::uint8_t listPos;  // the next entry of the phase list
+    std::uint8_t phase;    // 0 sway, 1 arm strike, 2 arm cycle, 3 hatch, 4 charge, 6 self-destruct
+    std::uint8_t pose[2];  // arm poses 0..8: the left (front) arm, then the right (rear) one
+    std::uint8_t fire[2];  // arm fire signals, 1 raised
+    std::uint8_t hatch;    // 1 while the hatch is to stand open
+    std::uint8_t step;     // the step within the phase
+    std::int32_t wait;     // frames left of the step
+    std::uint8_t cycle;    // the arm cycle's step, 0..25
+    std::int8_t sway;      // -1 swaying left, 1 right
+    std::uint8_t pad[2];
+    float speed;           // the charge's x speed, pixels a frame (positive: rightward)
+};
+static_assert(sizeof(FortressCoreParams) == 20 && offsetof(FortressCoreParams, wait) == 8 &&
+              offsetof(FortressCoreParams, speed) == 16);
+
+// Fortress turret (27), hatch (28), arms (29, 30) and ram (31): what they saw of the core's signals.
+struct FortressPartParams {
+    std::uint8_t side;       // arms: 0 the left (front) arm, 1 the right (rear) arm
+    std::uint8_t lastFire;   // arms: the fire signal of the last frame
+    std::uint8_t open;       // hatch: 1 while open
+    std::uint8_t type;       // the part's own type (27..31), by which the core finds it
+    std::int32_t openFrames; // hatch: frames since it opened
+    std::uint8_t ringPending;  // arms: the ring of the raised signal is still to be fired
+};
+static_assert(sizeof(FortressPartParams) == 12 && offsetof(FortressPartParams, openFrames) == 4);
+
 // ---- The lakeside craft (types 1, 6, 7, 8, 9, 11, 20, 22, 23, 24, 25) ----
 // The beacon (type 1), the chaser (type 6), the airship (type 7), the gunboat (type 8) and the dragonfly
 // (type 9) read nothing from the stage.

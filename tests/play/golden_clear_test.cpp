@@ -1,7 +1,7 @@
-// The golden clear: a recorded play of stage 1 on the built archive, replayed as a stage replay, follows the
-// state check of every key change of the recording and reaches STAGE CLEAR with the recorded frame count,
+// The golden clears: recorded plays of stages 1 and 2 on the built archive, replayed as stage replays, follow
+// the state check of every key change of the recording and reach STAGE CLEAR with the recorded frame count,
 // life and score. A recording with one changed button leaves its checks. scripts/record-clear makes the
-// recording anew when a change to the game is meant to change play. The attract demo is the same play.
+// recordings anew when a change to the game is meant to change play. The attract demos are the same plays.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -23,6 +23,7 @@
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
 #include "stage/fade.hpp"
+#include "stage/scroll.hpp"
 #include "support/test_support.hpp"
 #include "world/play_state.hpp"
 
@@ -65,19 +66,20 @@ protected:
         render::discardDrawList();
     }
 
-    // Plays the record file's bytes back as a replay of stage 1's last play, GAME MAIN alone.
+    // Plays the record file's bytes back as a replay of the stage's last play (stage 0 is stage 1), GAME MAIN
+    // alone.
     Outcome replay(const std::vector<std::uint8_t>& record, int frameLimit = kTenMinutes,
-                   std::vector<std::uint32_t>* hashes = nullptr) {
+                   std::vector<std::uint32_t>* hashes = nullptr, std::int32_t stage = 0) {
         persist::SaveFile file;
-        file.openWrite(persist::lastPlayPath(0));
+        file.openWrite(persist::lastPlayPath(stage));
         file.write(record.data(), record.size());
         EXPECT_EQ(file.close(), persist::SaveFile::kOk);
-        return run(play::kPlayStageReplay, frameLimit, hashes);
+        return run(play::kPlayStageReplay, frameLimit, hashes, stage);
     }
 
-    // Runs GAME MAIN alone on stage 1 in the play mode (a stage replay of the last play, or the demo) until
+    // Runs GAME MAIN alone on the stage in the play mode (a stage replay of the last play, or the demo) until
     // it hands on or the frame limit is reached; with `hashes`, the play state of every frame is kept.
-    Outcome run(std::int32_t mode, int frameLimit, std::vector<std::uint32_t>* hashes) {
+    Outcome run(std::int32_t mode, int frameLimit, std::vector<std::uint32_t>* hashes, std::int32_t stage = 0) {
         static const auto table = [] {
             auto rows = scene::sceneTable;
             for (auto& row : rows)
@@ -91,6 +93,7 @@ protected:
         play::resetForNewGame();
         play::gmPlayState.playMode = mode;
         play::gmPlayState.replaySource = 3;
+        play::gmPlayState.stageNo = static_cast<std::int8_t>(stage);
         scene::jumpToScene(scene::GAME_MAIN);
         Outcome out;
         for (int i = 0; i < frameLimit; ++i) {
@@ -109,31 +112,35 @@ protected:
     testing_support::ScratchDir scratch;
 };
 
-std::vector<std::uint8_t> goldenRecord() {
+// The golden recording of a stage (0 is stage 1).
+std::vector<std::uint8_t> goldenRecord(std::int32_t stage = 0) {
     persist::SaveFile file;
-    if (file.openRead(kGoldenDir + "stage1.rec") != persist::SaveFile::kOk) return {};
+    if (file.openRead(kGoldenDir + "stage" + std::to_string(stage + 1) + ".rec") != persist::SaveFile::kOk) return {};
     return file.data();
 }
 
-TEST_F(GoldenClear, Stage1ReplaysToStageClearWithEveryCheckMet) {
-    const std::vector<std::uint8_t> record = goldenRecord();
-    ASSERT_GT(record.size(), sizeof(persist::stageRecord));
-    const auto expected = readExpectations(kGoldenDir + "stage1.txt");
-    ASSERT_TRUE(expected.count("frames") && expected.count("score") && expected.count("life"));
+TEST_F(GoldenClear, EachStageReplaysToStageClearWithEveryCheckMet) {
+    for (std::int32_t stage : {0, 1}) {
+        SCOPED_TRACE("stage " + std::to_string(stage + 1));
+        const std::vector<std::uint8_t> record = goldenRecord(stage);
+        ASSERT_GT(record.size(), sizeof(persist::stageRecord));
+        const auto expected = readExpectations(kGoldenDir + "stage" + std::to_string(stage + 1) + ".txt");
+        ASSERT_TRUE(expected.count("frames") && expected.count("score") && expected.count("life"));
 
-    // The recording carries checks to meet, not only input.
-    input::sysKeyPlayer reader;
-    ASSERT_TRUE(reader.takeRecording(record));
-    std::size_t checks = 0;
-    for (const persist::KeyEntry& e : reader.entries()) checks += e.input[input::kStateHashWord] != 0;
-    EXPECT_GT(checks, 100u);
+        // The recording carries checks to meet, not only input.
+        input::sysKeyPlayer reader;
+        ASSERT_TRUE(reader.takeRecording(record));
+        std::size_t checks = 0;
+        for (const persist::KeyEntry& e : reader.entries()) checks += e.input[input::kStateHashWord] != 0;
+        EXPECT_GT(checks, 100u);
 
-    const Outcome out = replay(record);
-    EXPECT_EQ(out.divergedAt, -1) << "the replay left the recording at this frame";
-    EXPECT_TRUE(out.cleared);
-    EXPECT_EQ(std::to_string(out.frames), expected.at("frames"));
-    EXPECT_EQ(std::to_string(play::gmPlayState.life), expected.at("life"));
-    EXPECT_EQ(std::to_string(play::gmPlayState.stageScores[0]), expected.at("score"));
+        const Outcome out = replay(record, kTenMinutes, nullptr, stage);
+        EXPECT_EQ(out.divergedAt, -1) << "the replay left the recording at this frame";
+        EXPECT_TRUE(out.cleared);
+        EXPECT_EQ(std::to_string(out.frames), expected.at("frames"));
+        EXPECT_EQ(std::to_string(play::gmPlayState.life), expected.at("life"));
+        EXPECT_EQ(std::to_string(play::gmPlayState.stageScores[static_cast<std::size_t>(stage)]), expected.at("score"));
+    }
 }
 
 TEST_F(GoldenClear, ARecordingWithOneChangedButtonLeavesItsChecks) {
@@ -164,4 +171,16 @@ TEST_F(GoldenClear, TheAttractDemoPlaysTheClearsOpening) {
     EXPECT_EQ(out.frames, kDemoFrames);
     ASSERT_EQ(clear.size(), demo.size());
     for (std::size_t i = 0; i < clear.size(); ++i) ASSERT_EQ(clear[i], demo[i]) << "frame " << i;
+}
+
+// The attract demo of stage 2 (archive entry 43, made from the opening of the golden clear by
+// scripts/record-clear) flies its 30 seconds over the lake with the heroine alive. (A demo starts with the
+// demo's life, not the practice run's, so its play state is not the clear's frame for frame.)
+TEST_F(GoldenClear, TheSecondStagesAttractDemoFliesItsOpening) {
+    constexpr int kDemoFrames = 1800;
+    const Outcome out = run(play::kPlayDemo, kDemoFrames, nullptr, 1);
+    EXPECT_EQ(out.frames, kDemoFrames);
+    EXPECT_GT(play::gmPlayState.life, 0);
+    EXPECT_GT(stage::scroll.scrollX, 1700.0f);
+    EXPECT_GT(play::gmPlayState.stageScores[1], 0u) << "the demo shoots enemies down";
 }

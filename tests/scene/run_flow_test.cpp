@@ -239,13 +239,13 @@ TEST_F(AttractDemo, AnyButtonEndsTheDemo) {
     }
 }
 
-// The unbuilt stages 2 to 5 end with a stand-in boss that a player who keeps firing shoots down.
+// The unbuilt stages 3 to 5 end with a stand-in boss that a player who keeps firing shoots down.
 TEST_F(RunFlow, TheStandInStagesEndWhenAPlayerWhoKeepsFiringShootsTheirBossesDown) {
     play::resetForNewGame();
-    play::gmPlayState.stageNo = 1;
+    play::gmPlayState.stageNo = 2;
     jumpToScene(STAGE_1ST_INIT);
     frame();
-    for (int stage = 1; stage < play::kStageCount; ++stage) {
+    for (int stage = 2; stage < play::kStageCount; ++stage) {
         SCOPED_TRACE(stage);
         playFromTheCard();
         int t = 0;

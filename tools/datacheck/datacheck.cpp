@@ -81,15 +81,31 @@ const std::vector<int> kStage1Acts = {
     348, 349, 351, 352, 353, 354, 355,
     1036, 1037, 1038, 1039, 1040, 1042, 1043, 1044, 1045, 1046, 1047, 1048, 1049, 1050, 1051, 1052, 1053,
     1054, 1064, 1066, 1070, 1097, 1098, 1100};
-constexpr int kStage1ActEntry = 4, kStage1ChrEntry = 5;
-// Every act of stage 2's set that is built so far: the shared shots, sparkles and blasts, and the lake's enemies
-// with the leaper, its splashes, the drifter and the wave flyer.
+// Every act stage 2 starts: the heroine's and the shared shots' and blasts' (as in stage 1), the fortress, the
+// lake's craft with the leaper, its splashes, the drifter and the wave flyer, and the fliers, circlers and
+// swimmer.
 const std::vector<int> kStage2Acts = {
+    256, 257, 258, 259, 260, 265, 266, 267, 268, 269, 270, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280,
+    281, 282, 283, 284, 285, 286, 287, 288, 289, 290, 291, 292, 293, 294, 295, 301, 303, 305, 307, 308, 309,
+    310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 321, 322, 323, 324, 358, 359, 360, 361, 1095, 1200,
     325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 335, 336, 337, 338, 340, 342, 343, 344, 345, 346, 347,
     348, 349, 351, 352, 353, 354, 355,
+    1039, 1040, 1180, 1181, 1182, 1183, 1184, 1185, 1186, 1187,
     1042, 1049, 1050, 1051, 1052, 1053, 1054, 1055, 1056, 1057, 1064, 1067, 1068, 1069, 1070, 1071, 1072, 1073,
-    1074, 1075, 1076, 1077, 1078, 1079};
-constexpr int kStage2ActEntry = 6;
+    1074, 1075, 1076, 1077, 1078, 1079,
+    1120, 1121, 1122, 1123, 1124, 1125, 1126, 1127};
+// The entries of the stages that are built: set, script, demo, map, terrain, tile animation, tile banks, sheets
+// and the stage and boss tracks.
+const std::vector<std::pair<int, std::vector<int>>> kBuiltStageEntries = {
+    {1, {4, 5, 42, 54, 64, 69, 74, 79, 89, 90, 91, 140, 141, 142, 143, 321, 322}},
+    {2, {43, 55, 65, 70, 75, 80, 93, 340, 341, 342, 343, 322, 323}},
+};
+struct StageActs {
+    int stage;  // 1..5
+    int actEntry;
+    const std::vector<int>& acts;
+};
+const StageActs kStageActs[] = {{1, 4, kStage1Acts}, {2, 6, kStage2Acts}};
 // Cells the game draws without an act: the boss life frame and fill (420..720) and the bar cells (721..976).
 constexpr int kGaugeFirstCell = 420, kGaugeLastCell = 976;
 
@@ -171,24 +187,24 @@ std::set<int> cellsShown(const Bytes& b, std::uint32_t act) {
     return cells;
 }
 
-// Every act a stage starts is drawn for real: it shows at least one cell, each cell has a picture, and none is
-// the placeholder mark.
-void checkStageActs(int stage, int entry, const std::vector<int>& acts, const Bytes& act, const Bytes& chr) {
+// Every act a built stage starts is drawn for real: it shows at least one cell, each cell has a picture, and
+// none is the placeholder mark.
+void checkStageActs(const StageActs& stage, const Bytes& act, const Bytes& chr) {
     const std::uint32_t count = le32(act, 12);
     const int cellCount = cellCountOf(chr);
-    for (int a : acts) {
-        std::string name = "act " + std::to_string(a) + " of stage " + std::to_string(stage);
+    for (int a : stage.acts) {
+        std::string name = "act " + std::to_string(a) + " of stage " + std::to_string(stage.stage);
         if (static_cast<std::uint32_t>(a) >= count) {
-            report(entry, name + " is missing");
+            report(stage.actEntry, name + " is missing");
             continue;
         }
         std::set<int> cells = cellsShown(act, static_cast<std::uint32_t>(a));
         cells.erase(0);
-        if (cells.empty()) report(entry, name + " shows nothing");
+        if (cells.empty()) report(stage.actEntry, name + " shows nothing");
         for (int c : cells) {
-            if (c == 1) report(entry, name + " still shows the placeholder mark");
+            if (c == 1) report(stage.actEntry, name + " still shows the placeholder mark");
             else if (c >= cellCount || cellWidth(chr, c) <= 0)
-                report(entry, name + " shows cell " + std::to_string(c) + ", which has no picture");
+                report(stage.actEntry, name + " shows cell " + std::to_string(c) + ", which has no picture");
         }
     }
 }
@@ -329,8 +345,8 @@ int main(int argc, char** argv) {
                     report(g.chr, "gauge cell " + std::to_string(c) + " has no picture");
                     break;
                 }
-        if (s == 1 && chr && act) checkStageActs(1, kStage1ActEntry, kStage1Acts, *act, *chr);
-        if (s == 2 && chr && act) checkStageActs(2, kStage2ActEntry, kStage2Acts, *act, *chr);
+        for (const StageActs& stage : kStageActs)
+            if (static_cast<int>(s) == stage.stage && chr && act) checkStageActs(stage, *act, *chr);
         if (g.tileAnim >= 0) need(g.tileAnim, {"tileanim"}, what);
         for (int t : g.textures)
             if (t) need(t, {"png"}, what);
@@ -348,6 +364,13 @@ int main(int argc, char** argv) {
                 if (2u * p + 2 > hpi->size()) report(74 + stage, "names terrain pattern " + std::to_string(p) + " that HPI lacks");
         (void)map;
     }
+    // The built stages stand on real data only: their script, demo, map, terrain, tile animation, tile banks,
+    // sheets and tracks are no stand-ins.
+    for (const auto& [stage, entries] : kBuiltStageEntries)
+        for (int e : entries)
+            for (const auto& m : manifest)
+                if (m.number == e && m.placeholder)
+                    report(e, "stage " + std::to_string(stage) + " needs it, and it is still a placeholder");
     need(52, {"message"}, "ending script");
     need(53, {"message"}, "tutorial script");
     for (int e : kSoundEffects) need(e, {"sfx", "voice"}, "sound effect sets");

@@ -5,6 +5,9 @@
 //       keeps firing; when the heroine is hit it goes back a little and tries other moves, and only takes a
 //       hit when no retry avoids it. Writes the cleared stage's recording (a save-file container with a state
 //       check at every key change) and, when asked, its first 40 s as a demo source text (data/stageN/).
+//   velnor-playbot naive ARCHIVE STAGE SEED weave|climb
+//       Plays the first minute as a newcomer would (SHOT held, weaving up and down or climbing, no option) and
+//       reports how long she lasted and the hits taken in each six seconds.
 //   velnor-playbot replay ARCHIVE STAGE IN.rec [SHOTDIR FRAME...|auto]
 //       Plays a recording back as a stage replay and reports whether it followed its checks and whether the
 //       stage was cleared; with SHOTDIR, saves a screenshot at each FRAME given, and with `auto` also when a
@@ -291,6 +294,12 @@ void beginPractice(std::int32_t stage, std::uint32_t seed) {
     play::gmPlayState.playMode = play::kPlayPractice;
     play::gmPlayState.practiceRun = 1;
     play::gmPlayState.stageNo = static_cast<std::int8_t>(stage);
+    // A practice run of a later stage starts with the larger life and gauge that the practice screen gives
+    // (and that a replay of the practice record restores).
+    if (stage != 0) {
+        play::gmPlayState.life = play::gmPlayState.lifeMax = 49999;
+        play::gmPlayState.magicGauge = 16384;
+    }
     // VELNOR_BOT_MAGIC="A B C" gives the three slots other magic (0 WAVE, 1 WALL, 2 STAR, 3 EBALL), to look at.
     if (const char* m = std::getenv("VELNOR_BOT_MAGIC")) {
         int a = 0, b = 0, c = 0;
@@ -495,10 +504,48 @@ int replay(std::int32_t stage, const std::string& inRec, const std::string& shot
     return clearSeen && diverged < 0 ? 0 : kExitNotCleared;
 }
 
+// A newcomer's first minute: SHOT held all the time, the option never used; "weave" flies up and down (a
+// second and a half each way, up first), "climb" holds up. Reports the hits taken in each stretch of six seconds
+// and how long the heroine lasted.
+int naive(std::int32_t stage, std::uint32_t seed, const std::string& style) {
+    beginPractice(stage, seed);
+    constexpr int kMinute = 3600, kStretch = 360;
+    std::vector<int> hits(kMinute / kStretch, 0);
+    std::int32_t lastLife = -1;
+    int frameNo = 0;
+    for (; frameNo < kMinute; ++frameNo) {
+        std::uint32_t held = input::kBtnShot;
+        if (style == "climb" || (frameNo / 90) % 2 == 0)
+            held |= input::kBtnUp;
+        else
+            held |= input::kBtnDown;
+        input::padInput.btnHeld = held;
+        frame(false);
+        if (scene::currentScene() != scene::GAME_MAIN || !play::gameMainTask()) break;
+        const std::int32_t life = play::gmPlayState.life;
+        if (lastLife >= 0 && life < lastLife) {
+            ++hits[static_cast<std::size_t>(frameNo / kStretch)];
+            if (std::getenv("VELNOR_BOT_DEBUG") && play::gmPlayState.playerWork) {
+                const play::gmObjTaskWork* p = play::gmPlayState.playerWork;
+                std::fprintf(stderr, "  hit at frame %d (-%d): player screen (%.0f, %.0f)\n", frameNo, lastLife - life,
+                             p->x - stage::scroll.scrollX, p->y - stage::scroll.scrollY);
+            }
+        }
+        lastLife = life;
+        if (life < 0) break;
+    }
+    std::printf("stage %d, %s: lasted %.1f s of the first minute; hits by six seconds:", stage + 1, style.c_str(),
+                frameNo / 60.0);
+    for (int h : hits) std::printf(" %d", h);
+    std::printf("\n");
+    return 0;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: velnor-playbot play ARCHIVE STAGE SEED OUT.rec [OUT.demo]\n"
-                 "       velnor-playbot replay ARCHIVE STAGE IN.rec [SHOTDIR FRAME...|auto]\n");
+                 "       velnor-playbot replay ARCHIVE STAGE IN.rec [SHOTDIR FRAME...|auto]\n"
+                 "       velnor-playbot naive ARCHIVE STAGE SEED weave|climb\n");
     return kExitUsage;
 }
 
@@ -533,6 +580,8 @@ int main(int argc, char** argv) {
     if (command == "play" && (args.size() == 2 || args.size() == 3)) {
         code = playStage(archive, static_cast<std::int32_t>(stage), static_cast<std::uint32_t>(std::stoul(args[0])),
                          args[1], args.size() == 3 ? args[2] : std::string());
+    } else if (command == "naive" && args.size() == 2 && (args[1] == "weave" || args[1] == "climb")) {
+        code = naive(static_cast<std::int32_t>(stage), static_cast<std::uint32_t>(std::stoul(args[0])), args[1]);
     } else if (command == "replay" && (args.size() == 1 || args.size() >= 3)) {
         std::vector<int> frames;
         bool autoShots = false;

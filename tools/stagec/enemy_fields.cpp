@@ -62,6 +62,7 @@ constexpr EnemyField kFields[] = {
     {96, "phase", offsetof(enemy::CirclerParams, phase), kindOf<decltype(enemy::CirclerParams::phase)>()},
     {97, "phase", offsetof(enemy::CirclerParams, phase), kindOf<decltype(enemy::CirclerParams::phase)>()},
     {98, "phase", offsetof(enemy::CirclerParams, phase), kindOf<decltype(enemy::CirclerParams::phase)>()},
+    // Stage 2: the spout, the heron diver and the lotus pod.
 };
 static_assert(std::size(kFields) == 24);
 
