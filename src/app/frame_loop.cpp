@@ -120,6 +120,8 @@ bool runFrame() {
 }
 
 void shutDown() {
+    // The scene goes first: its objects may still hold sounds (a conversation's voice) and write records.
+    scene::leaveCurrentScene();
     callHook(frameHooks().stopSound);
     kit::closeWindow();
     delete settingsFile;

@@ -56,7 +56,7 @@ std::string writeScreenshot();
 // One frame. Returns false when the loop must end (quit requested or window gone).
 [[nodiscard]] bool runFrame();
 
-// Stops sound and closes the window.
+// Leaves the current scene, then stops sound and closes the window.
 void shutDown();
 
 // The whole program: start-up, the loop, shutdown. Returns the exit code: 0 for a normal end, 1 when the window

@@ -70,6 +70,11 @@ void installSceneTable(const SceneRow* table, std::int32_t count);
 // Removes the table so that the next install starts afresh (tests start every case from a clean manager).
 void resetSceneManager();
 
+// At the program's end: runs the current scene's leave handler once, so that the scene takes its objects down
+// (and writes what they write) while sound, drawing and files still work, rather than in the destructors that
+// run after main. No scene is current afterwards and nothing is pending.
+void leaveCurrentScene();
+
 // Carries out pending changes (leave, then enter, repeated while enter handlers request more), then runs the
 // current scene's update once.
 void stepScenes();

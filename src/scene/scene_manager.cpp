@@ -56,6 +56,16 @@ void resetSceneManager() {
     sceneManager->next = 0;
 }
 
+void leaveCurrentScene() {
+    if (!sceneManager || !sceneManager->table) return;
+    sysEvt& m = *sceneManager;
+    const SceneRow* leaving = row(m.current);
+    m.current = -1;
+    m.pending = 0;
+    if (leaving && leaving->leave) leaving->leave();
+    m.pending = 0;  // a leave handler's request goes nowhere now
+}
+
 void stepScenes() {
     if (!sceneManager || !sceneManager->table) return;
     sysEvt& m = *sceneManager;

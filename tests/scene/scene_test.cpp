@@ -64,6 +64,21 @@ protected:
     }
 };
 
+TEST_F(SceneManagerTest, AtTheProgramsEndTheCurrentSceneLeavesOnceAndNothingFollows) {
+    onHandler = [](int index, const char* what) {
+        if (index == 0 && std::string(what) == "enter") scene::requestSuccessor(0);
+        if (index == 1 && std::string(what) == "leave") scene::redirectSuccessor(0);  // as GAME MAIN's leave does
+    };
+    scene::stepScenes();
+    trace.clear();
+    scene::leaveCurrentScene();
+    EXPECT_EQ(trace, (std::vector<std::string>{"leave1"}));
+    EXPECT_EQ(scene::currentScene(), -1);
+    scene::leaveCurrentScene();  // nothing is current: nothing runs
+    scene::stepScenes();         // and the leave handler's request went nowhere
+    EXPECT_EQ(trace, (std::vector<std::string>{"leave1"}));
+}
+
 TEST_F(SceneManagerTest, FirstFrameEntersBootAndPassesThroughInOneStep) {
     onHandler = [](int index, const char* what) {
         if (index == 0 && std::string(what) == "enter") scene::requestSuccessor(0);
