@@ -215,7 +215,10 @@ TEST(LakesideCarriers, CruiserStandsLaunchesHeronsThatWaitForItsNextHaltAndShuff
     stage::scroll.scrollX = c.o->x + 81;
     frame(tree);
     frame(tree);
-    EXPECT_TRUE(c.task->isMarked() || c.o->life < 0);
+    // Its task may be swept away by now: look for it among the living without touching it.
+    bool present = false;
+    for (auto& child : tree.main->children) present = present || (child.get() == c.task && !child->isMarked());
+    EXPECT_FALSE(present);
 }
 
 TEST(LakesideCarriers, AHeronWhoseCruiserDiesDivesAtOnce) {
