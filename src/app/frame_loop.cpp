@@ -93,9 +93,11 @@ void paintMargins() {
 
 bool runFrame() {
     if (sysAppState.quitRequested) return false;
+    // The whole window takes the margin colour, the picture black; with black margins one clear does both.
     kit::clearScreen(static_cast<std::uint8_t>(backgroundColor[0]), static_cast<std::uint8_t>(backgroundColor[1]),
                      static_cast<std::uint8_t>(backgroundColor[2]));
-    kit::fillRect(letterboxX, letterboxY, kScreenWidth, kScreenHeight, 0, 0, 0);
+    if (backgroundColor[0] | backgroundColor[1] | backgroundColor[2])
+        kit::fillRect(letterboxX, letterboxY, kScreenWidth, kScreenHeight, 0, 0, 0);
     callHook(frameHooks().updateInput, sysSettings.inputPov);
     scene::stepScenes();
     callHook(frameHooks().queueFade);

@@ -5,6 +5,7 @@
 #include "input/game_input.hpp"
 #include "render/act.hpp"
 #include "render/draw_list.hpp"
+#include "render/glyph_pen.hpp"
 
 namespace screens {
 
@@ -13,11 +14,6 @@ namespace {
 constexpr std::int32_t kCharacterFrames = 4;
 constexpr std::int32_t kNewLineFrames = 20;
 constexpr std::int32_t kWaitAcceptAfter = 10;
-constexpr float kAdvance = 24;
-constexpr float kNarrowAdvance = 8;
-constexpr float kNarrowShift = 2;
-constexpr std::uint8_t kNarrowFirst = 222;
-constexpr std::uint8_t kNarrowLast = 223;
 
 enum Command : std::uint8_t { cmdEnd = 0, cmdNewLine = 1, cmdWait = 2, cmdPicture = 3, cmdDelay = 9, cmdVoice = 11 };
 
@@ -145,13 +141,12 @@ bool messageMarkerVisible(const MessagePlayer& player) { return messageWaiting(p
 void queueMessageText(const MessagePlayer& player, float x, float y, float z, std::int32_t firstGlyphCell) {
     for (std::size_t n = 0; n < player.text.size(); ++n) {
         float left = x;
-        const float top = y + kAdvance * static_cast<float>(n);
+        const float top = y + render::kGlyphAdvance * static_cast<float>(n);
         for (std::uint8_t code : player.text[n]) {
             if (code == 0) break;
-            const bool narrow = code >= kNarrowFirst && code <= kNarrowLast;
-            render::queueDraw(
-                render::cellCommand(firstGlyphCell + code, z, narrow ? left - kNarrowShift : left, top, 0));
-            left += narrow ? kNarrowAdvance : kAdvance;
+            const render::GlyphPlace place = render::placeGlyph(code, left);
+            render::queueDraw(render::cellCommand(firstGlyphCell + code, z, place.drawX, top, 0));
+            left = place.nextX;
         }
     }
 }

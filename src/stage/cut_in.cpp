@@ -15,6 +15,7 @@
 #include "render/act.hpp"
 #include "render/archive.hpp"
 #include "render/draw_list.hpp"
+#include "render/glyph_pen.hpp"
 #include "stage/fade.hpp"
 #include "world/game_main_task.hpp"
 #include "world/obj_work.hpp"
@@ -54,9 +55,7 @@ constexpr std::int8_t kNewLineFrames = 20;
 constexpr std::int32_t kPageAcceptAfter = 10;
 constexpr std::int32_t kMarkerBlink = 32;
 constexpr float kMarkerX = 500, kMarkerY = 430;
-constexpr float kTextX = 128, kTextY = 360, kLineStep = 24;
-constexpr float kAdvance = 24, kNarrowAdvance = 8, kNarrowShift = 2;
-constexpr std::uint8_t kNarrowFirst = 222, kNarrowLast = 223;
+constexpr float kTextX = 128, kTextY = 360, kLineStep = render::kGlyphAdvance;
 constexpr std::int32_t kGlyphTexture = 15;
 constexpr float kGlyphCell = 1.0f / 16.0f;
 
@@ -280,9 +279,9 @@ void queueBox(CutInWork& w) {
             for (int n = 0; n < kCutInColumns; ++n) {
                 const std::uint8_t c = w.textLines[line][n];
                 if (c == 0) break;
-                const bool narrow = c >= kNarrowFirst && c <= kNarrowLast;
+                const render::GlyphPlace place = render::placeGlyph(c, x);
                 render::drawCommand g = shape;
-                g.x = narrow ? x - kNarrowShift : x;
+                g.x = place.drawX;
                 g.y = y;
                 g.texture = kGlyphTexture;
                 g.uLeft = static_cast<float>(c % 16) * kGlyphCell;
@@ -290,7 +289,7 @@ void queueBox(CutInWork& w) {
                 g.uRight = g.uLeft + kGlyphCell;
                 g.vBottom = g.vTop + kGlyphCell;
                 render::queueDraw(g);
-                x += narrow ? kNarrowAdvance : kAdvance;
+                x = place.nextX;
             }
         }
     }

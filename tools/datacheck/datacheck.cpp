@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
@@ -70,30 +71,33 @@ const std::vector<int> kVoices = {289, 298, 299, 246, 300, 247, 302, 254, 303, 2
                                   306, 265, 308, 266, 309, 310, 273, 311, 312, 274, 275, 276, 313, 281,
                                   282, 283, 314, 301, 315, 316, 287, 284, 285, 317, 318, 319, 320};
 
-// Every act the stage-1 slice starts: the heroine, her shots, option, magic and items, the pause panel and the
-// conversation box, the stage-1 enemies, their shots, sparkles and splashes, and the blasts. Each must have a
-// script of its own that shows drawn cells and never the placeholder mark (cell 1).
-const std::vector<int> kStage1Acts = {
+// Every act each built stage starts must have a script of its own that shows drawn cells and never the
+// placeholder mark (cell 1). Every stage starts these: the heroine, her shots, option, magic and items, the
+// pause panel, the conversation box and the heroine's portrait, and the shared enemy shots, sparkles and blasts.
+const std::vector<int> kEveryStageActs = {
     256, 257, 258, 259, 260, 265, 266, 267, 268, 269, 270, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280,
     281, 282, 283, 284, 285, 286, 287, 288, 289, 290, 291, 292, 293, 294, 295, 301, 303, 305, 307, 308, 309,
     310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 321, 322, 323, 324, 358, 359, 360, 361, 1095, 1200,
     325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 335, 336, 337, 338, 340, 342, 343, 344, 345, 346, 347,
-    348, 349, 351, 352, 353, 354, 355,
+    348, 349, 351, 352, 353, 354, 355};
+
+std::vector<int> withEveryStageActs(std::initializer_list<int> own) {
+    std::vector<int> acts = kEveryStageActs;
+    acts.insert(acts.end(), own);
+    return acts;
+}
+
+// Stage 1: the serpent and the stage-1 enemies with their splashes.
+const std::vector<int> kStage1Acts = withEveryStageActs({
     1036, 1037, 1038, 1039, 1040, 1042, 1043, 1044, 1045, 1046, 1047, 1048, 1049, 1050, 1051, 1052, 1053,
-    1054, 1064, 1066, 1070, 1097, 1098, 1100};
-// Every act stage 2 starts: the heroine's and the shared shots' and blasts' (as in stage 1), the fortress, the
-// lake's craft with the leaper, its splashes, the drifter and the wave flyer, and the fliers, circlers and
-// swimmer.
-const std::vector<int> kStage2Acts = {
-    256, 257, 258, 259, 260, 265, 266, 267, 268, 269, 270, 271, 272, 273, 274, 275, 276, 277, 278, 279, 280,
-    281, 282, 283, 284, 285, 286, 287, 288, 289, 290, 291, 292, 293, 294, 295, 301, 303, 305, 307, 308, 309,
-    310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 321, 322, 323, 324, 358, 359, 360, 361, 1095, 1200,
-    325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 335, 336, 337, 338, 340, 342, 343, 344, 345, 346, 347,
-    348, 349, 351, 352, 353, 354, 355,
+    1054, 1064, 1066, 1070, 1097, 1098, 1100});
+// Stage 2: the fortress, the lake's craft with the leaper, its splashes, the drifter and the wave flyer, and the
+// fliers, circlers and swimmer.
+const std::vector<int> kStage2Acts = withEveryStageActs({
     1039, 1040, 1180, 1181, 1182, 1183, 1184, 1185, 1186, 1187,
     1042, 1049, 1050, 1051, 1052, 1053, 1054, 1055, 1056, 1057, 1064, 1067, 1068, 1069, 1070, 1071, 1072, 1073,
     1074, 1075, 1076, 1077, 1078, 1079,
-    1120, 1121, 1122, 1123, 1124, 1125, 1126, 1127};
+    1120, 1121, 1122, 1123, 1124, 1125, 1126, 1127});
 // The entries of the stages that are built: set, script, demo, map, terrain, tile animation, tile banks, sheets
 // and the stage and boss tracks.
 const std::vector<std::pair<int, std::vector<int>>> kBuiltStageEntries = {
