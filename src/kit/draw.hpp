@@ -23,10 +23,13 @@ struct Vertex {
 // Makes a texture from an image file held in memory (PNG or any format SDL_image reads). An image without an
 // alpha channel takes (0, 255, 0) as its transparent colour. Returns a handle >= 0, or -1 on failure.
 [[nodiscard]] int createTexture(const void* bytes, std::size_t size);
+// A new handle that shows the same picture as handle, made without decoding or uploading anything; the picture
+// lives until its last handle is deleted. -1 for an unknown handle.
+[[nodiscard]] int shareTexture(int handle);
 void deleteTexture(int handle);
-// Deletes every texture made by createTexture.
+// Deletes every texture handle.
 void deleteAllTextures();
-// Number of live textures.
+// Number of live texture handles.
 int textureCount();
 // Size of a texture in texels; false for an unknown handle.
 bool textureSize(int handle, int& width, int& height);

@@ -17,13 +17,26 @@
 namespace kit {
 namespace {
 
-struct TextureSlot {
+// A picture on the renderer. Several handles may show the same picture: a graphics set that puts one image on
+// several slots gives each slot a handle of its own without decoding or uploading the image again.
+struct Picture {
     SDL_Texture* texture = nullptr;
     SDL_Texture* silhouette = nullptr;  // made when a flash first needs it
     std::vector<std::uint8_t> alpha;    // texel alphas, kept to make the silhouette
-    int generation = 0;                 // part of the handle: a deleted texture's handle never finds its successor
     int width = 0;
     int height = 0;
+    Picture() = default;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    ~Picture() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (silhouette) SDL_DestroyTexture(silhouette);
+    }
+};
+
+struct TextureSlot {
+    std::shared_ptr<Picture> picture;
+    int generation = 0;  // part of the handle: a deleted texture's handle never finds its successor
 };
 
 std::vector<TextureSlot> slots;
@@ -34,18 +47,28 @@ std::vector<SDL_Vertex> vertexScratch;
 // Handles are (generation << 16) | index.
 int lastGeneration = 0;
 
-TextureSlot* findSlot(int handle) {
+Picture* findPicture(int handle) {
     if (handle < 0) return nullptr;
     const std::size_t index = static_cast<std::size_t>(handle & 0xFFFF);
     if (index >= slots.size()) return nullptr;
     TextureSlot& slot = slots[index];
-    return slot.texture && slot.generation == handle >> 16 ? &slot : nullptr;
+    return slot.picture && slot.generation == handle >> 16 ? slot.picture.get() : nullptr;
 }
 
-void releaseSlot(TextureSlot& slot) {
-    if (slot.texture) SDL_DestroyTexture(slot.texture);
-    if (slot.silhouette) SDL_DestroyTexture(slot.silhouette);
-    slot = TextureSlot{};
+// Gives a picture a new handle, or -1 when every handle is taken.
+int addHandle(std::shared_ptr<Picture> picture) {
+    lastGeneration = lastGeneration % 0x7FFF + 1;
+    int index;
+    if (!freeSlots.empty()) {
+        index = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        if (slots.size() > 0xFFFF) return -1;
+        index = static_cast<int>(slots.size());
+        slots.emplace_back();
+    }
+    slots[static_cast<std::size_t>(index)] = TextureSlot{std::move(picture), lastGeneration};
+    return lastGeneration << 16 | index;
 }
 
 SDL_BlendMode sdlBlend(Blend blend) {
@@ -88,7 +111,7 @@ void renderQuads(SDL_Texture* texture, const Vertex* vertices, int quadCount, SD
                        indexScratch.data(), static_cast<int>(needed));
 }
 
-SDL_Texture* makeSilhouette(TextureSlot& slot) {
+SDL_Texture* makeSilhouette(Picture& slot) {
     if (slot.silhouette) return slot.silhouette;
     SDL_Renderer* renderer = detail::sdlRenderer();
     SDL_Texture* texture =
@@ -108,7 +131,6 @@ SDL_Texture* makeSilhouette(TextureSlot& slot) {
 namespace detail {
 // The renderer is about to go away: its textures go with it.
 void releaseRendererResources() {
-    for (TextureSlot& slot : slots) releaseSlot(slot);
     slots.clear();
     freeSlots.clear();
     releaseTextResources();
@@ -129,65 +151,53 @@ int createTexture(const void* bytes, std::size_t size) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     if (!argb) return -1;
-    TextureSlot slot;
-    slot.width = argb->w;
-    slot.height = argb->h;
-    slot.alpha.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
+    auto slot = std::make_shared<Picture>();
+    slot->width = argb->w;
+    slot->height = argb->h;
+    slot->alpha.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(argb->pixels) + y * argb->pitch);
         for (int x = 0; x < argb->w; ++x) {
             if (!hasAlpha) row[x] = (row[x] & 0xFFFFFFu) == 0x00FF00u ? 0u : (row[x] | 0xFF000000u);
-            slot.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->w) + static_cast<std::size_t>(x)] =
+            slot->alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->w) + static_cast<std::size_t>(x)] =
                 static_cast<std::uint8_t>(row[x] >> 24);
         }
     }
-    slot.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, argb->w, argb->h);
-    if (slot.texture) SDL_UpdateTexture(slot.texture, nullptr, argb->pixels, argb->pitch);
+    slot->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, argb->w, argb->h);
+    if (slot->texture) SDL_UpdateTexture(slot->texture, nullptr, argb->pixels, argb->pitch);
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
-    if (!slot.texture) return -1;
-    SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeNearest);
-    SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
-    lastGeneration = lastGeneration % 0x7FFF + 1;
-    slot.generation = lastGeneration;
-    int index;
-    if (!freeSlots.empty()) {
-        index = freeSlots.back();
-        freeSlots.pop_back();
-        slots[static_cast<std::size_t>(index)] = std::move(slot);
-    } else {
-        if (slots.size() > 0xFFFF) {
-            releaseSlot(slot);
-            return -1;
-        }
-        index = static_cast<int>(slots.size());
-        slots.push_back(std::move(slot));
-    }
-    return lastGeneration << 16 | index;
+    if (!slot->texture) return -1;
+    SDL_SetTextureScaleMode(slot->texture, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
+    return addHandle(std::move(slot));
+}
+
+int shareTexture(int handle) {
+    if (!findPicture(handle)) return -1;
+    return addHandle(slots[static_cast<std::size_t>(handle & 0xFFFF)].picture);
 }
 
 void deleteTexture(int handle) {
-    TextureSlot* slot = findSlot(handle);
-    if (!slot) return;
-    releaseSlot(*slot);
+    if (!findPicture(handle)) return;
+    slots[static_cast<std::size_t>(handle & 0xFFFF)] = TextureSlot{};
     freeSlots.push_back(handle & 0xFFFF);
 }
 
 void deleteAllTextures() {
-    for (TextureSlot& slot : slots) releaseSlot(slot);
     slots.clear();
     freeSlots.clear();
 }
 
 int textureCount() {
     int count = 0;
-    for (const TextureSlot& slot : slots) count += slot.texture ? 1 : 0;
+    for (const TextureSlot& slot : slots) count += slot.picture ? 1 : 0;
     return count;
 }
 
 bool textureSize(int handle, int& width, int& height) {
-    const TextureSlot* slot = findSlot(handle);
+    const Picture* slot = findPicture(handle);
     if (!slot) return false;
     width = slot->width;
     height = slot->height;
@@ -195,14 +205,14 @@ bool textureSize(int handle, int& width, int& height) {
 }
 
 void drawQuads(int texture, const Vertex* vertices, int quadCount, Blend blend) {
-    TextureSlot* slot = findSlot(texture);
+    Picture* slot = findPicture(texture);
     if (!slot) return;
     renderQuads(slot->texture, vertices, quadCount, sdlBlend(blend), nullptr);
 }
 
 void drawFlash(int texture, const Vertex quad[4], std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t level,
                std::uint8_t opacity) {
-    TextureSlot* slot = findSlot(texture);
+    Picture* slot = findPicture(texture);
     if (!slot || level == 0) return;
     // Both passes use level x opacity: a half-faded sprite flashes half as strongly and keeps showing what is
     // behind it.

@@ -15,6 +15,8 @@ namespace render {
 namespace {
 
 std::vector<int> textureTable;
+// The archive entry of every picture the current set loaded, with the handle its first slot shows it by.
+std::vector<std::pair<std::int32_t, int>> loadedImages;
 std::vector<int> seHandles;
 
 void stopPlaying() {
@@ -50,26 +52,59 @@ std::int32_t seVolume = 255;
 
 bool loadGraphicsSet(std::int32_t n) {
     if (n < 0 || n >= kGraphicsSetCount) return false;
-    kit::deleteAllTextures();
+    const GraphicsSetRow& row = graphicsSets[static_cast<std::size_t>(n)];
+    const std::size_t count = std::min<std::size_t>(row.textureCount, row.textures.size());
+    // The image of every slot; a repeat shows the image of the slot before it.
+    std::vector<std::int32_t> slotImages(count, kSameImage);
+    for (std::size_t slot = 0; slot < count; ++slot)
+        slotImages[slot] = row.textures[slot] != kSameImage ? row.textures[slot] : slot ? slotImages[slot - 1] : kSameImage;
+
+    // Pictures the new set shows too stay loaded (the font and the cockpit are in almost every set); every other
+    // handle of the old set goes.
+    std::vector<std::pair<std::int32_t, int>> kept;
+    for (const auto& [image, handle] : loadedImages) {
+        int w = 0, h = 0;
+        if (std::find(slotImages.begin(), slotImages.end(), image) != slotImages.end() && kit::textureSize(handle, w, h))
+            kept.emplace_back(image, handle);
+    }
+    for (int handle : textureTable) {
+        const bool keep =
+            std::any_of(kept.begin(), kept.end(), [handle](const auto& image) { return image.second == handle; });
+        if (!keep) kit::deleteTexture(handle);
+    }
+    loadedImages = std::move(kept);
     textureTable.clear();
     setTextureTable(nullptr, 0);
-    const GraphicsSetRow& row = graphicsSets[static_cast<std::size_t>(n)];
+    currentGraphicsSet = -1;
     if (!characterData.load(row.chr) || !actData.load(row.act)) return false;
     if (row.tileAnimation == kNoEntry) {
         clearTileAnimation();
     } else if (!loadTileAnimation(row.tileAnimation)) {
         return false;
     }
+
+    // Each image is decoded and uploaded once; its first slot takes that handle, later slots a handle of their
+    // own on the same picture.
     BindFile image;
-    bool haveImage = false;
-    const std::size_t count = std::min<std::size_t>(row.textureCount, row.textures.size());
+    std::vector<std::int32_t> used;
     for (std::size_t slot = 0; slot < count; ++slot) {
-        const std::int32_t entry = row.textures[slot];
-        if (entry != kSameImage) {
+        const std::int32_t entry = slotImages[slot];
+        int handle = -1;
+        const auto loaded = std::find_if(loadedImages.begin(), loadedImages.end(),
+                                         [entry](const auto& image) { return image.first == entry; });
+        if (entry == kSameImage) {
+            handle = -1;
+        } else if (loaded == loadedImages.end()) {
             if (!image.readEntry(entry)) return false;
-            haveImage = true;
+            handle = kit::createTexture(image.data(), image.size());
+            if (handle >= 0) loadedImages.emplace_back(entry, handle);
+            used.push_back(entry);
+        } else if (std::find(used.begin(), used.end(), entry) == used.end()) {
+            handle = loaded->second;
+            used.push_back(entry);
+        } else {
+            handle = kit::shareTexture(loaded->second);
         }
-        const int handle = haveImage ? kit::createTexture(image.data(), image.size()) : -1;
         if (handle < 0) app::appLog("texture %zu of graphics set %d cannot be made", slot, n);
         textureTable.push_back(handle);
         setTextureTable(textureTable.data(), textureTable.size());
@@ -216,6 +251,7 @@ void releaseAllMedia() {
     music.currentMusicSet = 0xFF;
     kit::deleteAllTextures();
     textureTable.clear();
+    loadedImages.clear();
     setTextureTable(nullptr, 0);
 }
 

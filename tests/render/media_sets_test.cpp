@@ -114,6 +114,43 @@ TEST_F(MediaSets, GraphicsSetMakesEverySlotRepeatingThePreviousImageForEntryZero
     EXPECT_NE(render::textureHandle(0), oldHandle);
 }
 
+TEST_F(MediaSets, NextSetKeepsThePicturesItSharesAndDecodesOnlyTheNewOnes) {
+    openScreen();
+    ASSERT_TRUE(render::loadGraphicsSet(16));  // MENU: the font (entry 2) and the cockpit (87) among others
+    const int font = render::textureHandle(0);
+    // The archive loses the font's picture: a set that shows it again must not need to read it.
+    std::vector<Bytes> entries = fullArchive();
+    entries[2].clear();
+    write(entries);
+    ASSERT_TRUE(render::loadGraphicsSet(8));  // LOGO: the font, the cockpit and the splash
+    EXPECT_EQ(render::textureHandle(0), font);
+    int w = 0, h = 0;
+    ASSERT_TRUE(kit::textureSize(render::textureHandle(10), w, h));
+    EXPECT_EQ(w, 8 + 106 % 13) << "the splash is loaded";
+    // Only the font's picture and its repeats are alive besides the new set's: the menu's own pictures went.
+    EXPECT_EQ(kit::textureCount(), 21);
+    // Once the pictures are released, the missing entry is needed again and the set fails.
+    render::releaseAllMedia();
+    EXPECT_FALSE(render::loadGraphicsSet(0));
+}
+
+TEST_F(MediaSets, SharedPictureLivesUntilItsLastHandleGoes) {
+    openScreen();
+    const Bytes png = pictureFor(5);
+    const int first = kit::createTexture(png.data(), png.size());
+    const int second = kit::shareTexture(first);
+    ASSERT_GE(second, 0);
+    EXPECT_NE(second, first);
+    kit::deleteTexture(first);
+    int w = 0, h = 0;
+    EXPECT_FALSE(kit::textureSize(first, w, h));
+    ASSERT_TRUE(kit::textureSize(second, w, h));
+    EXPECT_EQ(w, 8 + 5 % 13);
+    EXPECT_EQ(kit::shareTexture(first), -1) << "a deleted handle shares nothing";
+    kit::deleteTexture(second);
+    EXPECT_EQ(kit::textureCount(), 0);
+}
+
 TEST_F(MediaSets, GraphicsSetFailsWhenAnyPartIsMissing) {
     openScreen();
     struct Case {
