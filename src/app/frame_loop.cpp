@@ -21,6 +21,7 @@ SettingFileIF* settingsFile = nullptr;
 ScreenChoice screenChoice = ScreenChoice::fromSettings;
 bool windowedNow = true;
 bool screenshotPending = false;
+bool soundDeviceOpen = false;
 
 constexpr const char* kScreenshotFolder = "screenshots";
 
@@ -71,6 +72,7 @@ bool startUp() {
     windowedNow = screenChoice == ScreenChoice::fromSettings ? sysSettings.windowMode
                                                                : screenChoice == ScreenChoice::windowed;
     kit::ScreenMode mode = screenMode(windowedNow);
+    soundDeviceOpen = false;
     if (!kit::openWindow(title.c_str(), mode)) {
         delete settingsFile;
         settingsFile = nullptr;
@@ -116,6 +118,10 @@ bool runFrame() {
     callHook(frameHooks().advanceClocks);
     ++sysAppState.frameCount;
     kit::presentFrame();
+    if (!soundDeviceOpen) {
+        soundDeviceOpen = true;
+        callHook(frameHooks().openSoundDevice);
+    }
     if (!kit::pumpMessages()) return false;
     takeWindowRequests();
     return !sysAppState.quitRequested;

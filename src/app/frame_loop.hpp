@@ -12,6 +12,9 @@ namespace app {
 struct FrameHooks {
     // Start-up, after the window opened: sound-effect volume and set 0, music volume.
     void (*startSound)() = nullptr;
+    // After the first frame is on the screen: the sound device opens (which can take a tenth of a second), so
+    // the first picture does not wait for it. Sounds started before play from then on.
+    void (*openSoundDevice)() = nullptr;
     // Start-up: controller input and the key assignment from save/button.txt.
     void (*startInput)() = nullptr;
     // Frame step 4: update the game buttons; the argument says whether the hat switch gives directions.

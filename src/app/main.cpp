@@ -65,10 +65,12 @@ void registerFrameHooks() {
 
     // Sound and drawing.
     hooks.startSound = [] {
-        if (!kit::openAudio()) app::appLog("sound cannot start: the game runs silent");
         render::setSeVolume(app::sysSettings.seVolume);
         if (!render::loadSeSet(0)) app::appLog("FAILED loadSeSet 0");
         render::setMusicVolume(app::sysSettings.bgmVolume);
+    };
+    hooks.openSoundDevice = [] {
+        if (!kit::openAudio()) app::appLog("sound cannot start: the game runs silent");
     };
     hooks.queueFade = stage::drawFade;
     hooks.updateSound = render::updateSound;

@@ -1,10 +1,15 @@
 // The window, the renderer, frame pacing and the message pump on SDL2.
 //
+// Renderer: OpenGL where a GPU draws; where OpenGL would be drawn by Mesa in software (an X server without direct
+// rendering, or a driver that says it is llvmpipe), SDL's software renderer, which costs less per frame, puts the
+// picture on the screen through shared memory and never loads the OpenGL driver.
+//
 // Pacing: game logic advances one step per shown frame, so the loop must run at 60 Hz whatever the display does.
-// At start-up we present a few blank frames with vsync on and measure the interval. A display that really
-// refreshes at ~60 Hz keeps vsync; anything else (120/144 Hz, Xvfb's fake ~63 Hz vblank, no vblank at all) turns
-// vsync off and paces with a timer that sleeps to ~2 ms before the deadline and then spins. Headless runs (the
-// offscreen and dummy video drivers) are unpaced.
+// With OpenGL the first real frames are presented with vsync on while their intervals are measured. A display
+// that really refreshes at ~60 Hz keeps vsync; anything else (120/144 Hz, Xvfb's fake ~63 Hz vblank, no vblank
+// at all) turns vsync off and paces with a timer that sleeps to each frame's absolute moment. The software
+// renderer cannot wait for the vblank and uses the timer from the start. Headless runs (the offscreen and dummy
+// video drivers) are unpaced.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_syswm.h>
@@ -17,9 +22,10 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
-#include <thread>
+#include <string>
 #include <vector>
 
+#include "kit/frame_pacing.hpp"
 #include "kit/icon.hpp"
 #include "kit/sdl_internal.hpp"
 #include "kit/window.hpp"
@@ -29,10 +35,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::nanoseconds kFramePeriod{16'666'667};
-constexpr int kCalibrationFrames = 36;  // the first few are skipped: drivers settle
-constexpr int kCalibrationSkip = 6;
-constexpr double kVsyncMinHz = 58.5;
-constexpr double kVsyncMaxHz = 61.5;
 
 struct WindowState {
     SDL_Window* window = nullptr;
@@ -46,6 +48,10 @@ struct WindowState {
     int height = 480;
     Clock::time_point deadline{};
     Clock::time_point lastPresent{};
+    bool measuringRefresh = false;  // vsync on, the first frames' intervals still being measured
+    int refreshFrames = 0;
+    std::vector<double> refreshIntervals;
+    WakeLateness lateness;
     std::vector<detail::EventListener> listeners;
     WindowRequests requests;
 };
@@ -61,17 +67,64 @@ void setIcon(SDL_Window* window) {
     SDL_FreeSurface(surface);
 }
 
+// What the X server says about direct rendering, asked before any OpenGL driver is loaded.
+DisplayFacts displayFacts(SDL_Window* window) {
+    DisplayFacts facts;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (state.headless || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return facts;
+    facts.x11 = true;
+    Display* display = info.info.x11.display;
+    int opcode = 0, event = 0, error = 0;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"})
+        facts.directRendering = facts.directRendering || XQueryExtension(display, extension, &opcode, &event, &error);
+    const char* forced = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+    facts.softwareGlForced = forced && *forced && std::strcmp(forced, "0") != 0;
+    return facts;
+}
+
+const char* openGlRendererString() {
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+SDL_Renderer* tryRenderer(const char* name) {
+    const bool software = std::strcmp(name, "software") == 0;
+    // The software renderer's picture goes to the window through shared memory, not through an OpenGL texture.
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, name);
+    const Uint32 flags = software ? SDL_RENDERER_SOFTWARE : (state.headless ? 0 : SDL_RENDERER_PRESENTVSYNC);
+    SDL_Renderer* renderer = SDL_CreateRenderer(state.window, -1, flags);
+    if (!renderer) SDL_Log("renderer %s unavailable: %s", name, SDL_GetError());
+    return renderer;
+}
+
+// An explicit choice (the settings' or SDL_RENDER_DRIVER) is taken as it is and does not fall back. Otherwise
+// OpenGL is tried where a GPU may draw and kept unless its driver draws in software; the software renderer
+// takes every other case.
 bool createRenderer(const char* preference) {
-    const Uint32 vsyncFlag = state.headless ? 0 : SDL_RENDERER_PRESENTVSYNC;
-    const char* order[3] = {preference, "opengl", "software"};
-    for (const char* name : order) {
-        if (!name) continue;
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, name);
-        const Uint32 accel = std::strcmp(name, "software") == 0 ? SDL_RENDERER_SOFTWARE : 0;
-        state.renderer = SDL_CreateRenderer(state.window, -1, accel | vsyncFlag);
-        if (state.renderer) break;
-        SDL_Log("renderer %s unavailable: %s", name, SDL_GetError());
-        if (preference) break;  // an explicit choice does not fall back
+    const char* forced = preference ? preference : SDL_getenv("SDL_RENDER_DRIVER");
+    if (forced && *forced) {
+        state.renderer = tryRenderer(forced);
+    } else if (softwareWithoutTryingOpenGl(displayFacts(state.window))) {
+        state.renderer = tryRenderer("software");
+        if (state.renderer) SDL_Log("renderer: software (the display has no direct rendering: OpenGL would draw in software)");
+    } else {
+        state.renderer = tryRenderer("opengl");
+        if (state.renderer && !state.headless) {
+            const std::string gl = openGlRendererString();
+            if (isSoftwareRasteriser(gl)) {
+                SDL_DestroyRenderer(state.renderer);
+                state.renderer = tryRenderer("software");
+                if (state.renderer) SDL_Log("renderer: software (OpenGL is drawn in software by %s)", gl.c_str());
+            } else {
+                SDL_Log("renderer: opengl (%s)", gl.c_str());
+            }
+        }
+        if (!state.renderer) state.renderer = tryRenderer("software");
     }
     if (!state.renderer) return false;
     SDL_RendererInfo info{};
@@ -81,47 +134,61 @@ bool createRenderer(const char* preference) {
     return true;
 }
 
-// Presents blank frames with vsync on and keeps vsync only when they came at ~60 Hz.
+// Vsync can pace the game only where the renderer waits for the vertical blank: its first real frames measure
+// whether that comes at ~60 Hz. The software renderer never waits, so the timer paces it from the start.
 void choosePacing() {
+    state.lateness = WakeLateness{};
+    state.deadline = Clock::now() + kFramePeriod;
+    state.lastPresent = Clock::now();
     if (state.headless) {
         state.pacing = Pacing::unpaced;
         return;
     }
-    std::vector<double> intervals;
-    Clock::time_point previous = Clock::now();
-    for (int i = 0; i < kCalibrationFrames; ++i) {
-        SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(state.renderer);
-        SDL_RenderPresent(state.renderer);
-        SDL_PumpEvents();
-        const Clock::time_point now = Clock::now();
-        if (i >= kCalibrationSkip) intervals.push_back(std::chrono::duration<double>(now - previous).count());
-        previous = now;
-    }
-    std::sort(intervals.begin(), intervals.end());
-    const double median = intervals[intervals.size() / 2];
-    const double hz = median > 0 ? 1.0 / median : 1e9;
-    if (hz >= kVsyncMinHz && hz <= kVsyncMaxHz) {
-        state.pacing = Pacing::vsync;
-    } else {
-        SDL_RenderSetVSync(state.renderer, 0);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(state.renderer, &info);
+    if (state.software || (info.flags & SDL_RENDERER_PRESENTVSYNC) == 0) {
         state.pacing = Pacing::timer;
+        SDL_Log("pacing by timer (the renderer does not wait for the vertical blank)");
+        return;
     }
-    SDL_Log("display measured at %.1f Hz: pacing by %s", hz, state.pacing == Pacing::vsync ? "vsync" : "timer");
-    state.deadline = Clock::now() + kFramePeriod;
-    state.lastPresent = Clock::now();
+    state.pacing = Pacing::vsync;
+    state.measuringRefresh = true;
+    state.refreshFrames = 0;
+    state.refreshIntervals.clear();
 }
 
-// Sleeps until the deadline: coarse sleep to ~2 ms before it, then a spin. More than a frame late, it resyncs
-// instead of running frames back to back to catch up.
+// One more measured interval of a vsync'd present; after enough of them, vsync stays only at ~60 Hz.
+void measureRefresh(double interval) {
+    if (++state.refreshFrames > kRefreshSkipFrames) state.refreshIntervals.push_back(interval);
+    if (state.refreshFrames < kRefreshSampleFrames) return;
+    state.measuringRefresh = false;
+    const bool sixty = refreshIsSixtyHz(state.refreshIntervals);
+    std::vector<double> sorted = state.refreshIntervals;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    if (!sixty) {
+        SDL_RenderSetVSync(state.renderer, 0);
+        state.pacing = Pacing::timer;
+        state.deadline = Clock::now() + kFramePeriod;
+    }
+    SDL_Log("display measured at %.1f Hz: pacing by %s", median > 0 ? 1.0 / median : 0.0, sixty ? "vsync" : "timer");
+}
+
+// Sleeps to the deadline's absolute moment (spinning the last half millisecond only where the sleeps have been
+// waking late). More than a frame late, it resyncs instead of running frames back to back to catch up.
 void waitForDeadline() {
-    Clock::time_point now = Clock::now();
+    const Clock::time_point now = Clock::now();
     if (now > state.deadline + kFramePeriod) {
         state.deadline = now + kFramePeriod;
         return;
     }
-    const auto coarse = state.deadline - std::chrono::milliseconds(2);
-    if (now < coarse) std::this_thread::sleep_for(coarse - now);
+    const auto spin = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(state.lateness.spinMargin()));
+    const Clock::time_point wake = state.deadline - spin;
+    if (now < wake) {
+        sleepUntil(wake);
+        state.lateness.add(std::chrono::duration<double>(Clock::now() - wake).count());
+    }
     while (Clock::now() < state.deadline) {
     }
     state.deadline += kFramePeriod;
@@ -309,11 +376,13 @@ void presentFrame() {
         case Pacing::vsync: {
             // A hidden or minimised window may stop waiting for the vertical blank: never run fast then.
             const Clock::time_point now = Clock::now();
+            const double interval = std::chrono::duration<double>(now - state.lastPresent).count();
             if (now - state.lastPresent < kFramePeriod - std::chrono::milliseconds(3)) {
                 state.deadline = state.lastPresent + kFramePeriod;
                 waitForDeadline();
             }
             state.lastPresent = Clock::now();
+            if (state.measuringRefresh) measureRefresh(interval);
             break;
         }
     }

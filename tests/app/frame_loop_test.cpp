@@ -143,6 +143,7 @@ TEST_F(FrameLoopTest, HooksRunInFrameOrder) {
     app::FrameHooks& hooks = app::frameHooks();
     hooks.startSound = [] { order.push_back("startSound"); };
     hooks.startInput = [] { order.push_back("startInput"); };
+    hooks.openSoundDevice = [] { order.push_back("openSoundDevice"); };
     hooks.updateInput = [](bool) { order.push_back("input"); };
     hooks.queueFade = [] { order.push_back("fade"); };
     hooks.updateSound = [] { order.push_back("sound"); };
@@ -152,9 +153,12 @@ TEST_F(FrameLoopTest, HooksRunInFrameOrder) {
     hooks.stopSound = [] { order.push_back("stopSound"); };
     ASSERT_TRUE(app::startUp());
     ASSERT_TRUE(app::runFrame());
+    ASSERT_TRUE(app::runFrame());
     app::shutDown();
     app::frameHooks() = saved;
+    // The sound device opens once, after the first frame is shown.
     EXPECT_EQ(order, (std::vector<std::string>{"startSound", "startInput", "input", "fade", "sound", "se", "render",
+                                               "clocks", "openSoundDevice", "input", "fade", "sound", "se", "render",
                                                "clocks", "stopSound"}));
 }
 
