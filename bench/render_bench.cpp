@@ -15,13 +15,13 @@
 
 namespace {
 
-std::vector<std::uint8_t> spritePng() {
-    // A 64 x 64 opaque white PNG, written by SDL_image-free means: stored deflate blocks.
+std::vector<std::uint8_t> spritePng(std::uint8_t alpha = 0xFF) {
+    // A 64 x 64 white PNG (opaque unless told), written by SDL_image-free means: stored deflate blocks.
     const int size = 64;
     std::vector<std::uint8_t> raw;
     for (int y = 0; y < size; ++y) {
         raw.push_back(0);
-        for (int x = 0; x < size * 4; ++x) raw.push_back(0xFF);
+        for (int x = 0; x < size * 4; ++x) raw.push_back(x % 4 == 3 ? alpha : 0xFF);
     }
     auto be32 = [](std::vector<std::uint8_t>& o, std::uint32_t v) {
         for (int i = 3; i >= 0; --i) o.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -111,6 +111,43 @@ void BM_SortAndDraw1000SpritesSoftware(benchmark::State& state) {
     kit::closeWindow();
 }
 BENCHMARK(BM_SortAndDraw1000SpritesSoftware)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// One layer of the picture: 20 x 15 tiles of 32 x 32 covering the screen, drawn opaque. Argument: 1 = the tiles
+// are opaque (drawn without blending), 0 = their texels are a shade short of opaque (every one blended); the
+// difference is what an opaque layer saves. 2 = a full-screen translucent box (the cost of a fade); 3 = nothing
+// drawn, the cost of reading the picture back that every case pays.
+void BM_ScreenLayerSoftware(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    kit::ScreenMode mode;
+    mode.renderer = "software";
+    if (!kit::openWindow("bench", mode)) {
+        state.SkipWithError("no window");
+        return;
+    }
+    const std::vector<std::uint8_t> png = spritePng(state.range(0) == 1 ? 0xFF : 0xFE);
+    const int handle = kit::createTexture(png.data(), png.size());
+    std::vector<kit::Vertex> quads;
+    for (int row = 0; row < 15; ++row)
+        for (int column = 0; column < 20; ++column) {
+            const float x = static_cast<float>(column * 32), y = static_cast<float>(row * 32);
+            quads.push_back({x, y, 255, 255, 255, 255, 0, 0});
+            quads.push_back({x + 32, y, 255, 255, 255, 255, 0.5f, 0});
+            quads.push_back({x + 32, y + 32, 255, 255, 255, 255, 0.5f, 0.5f});
+            quads.push_back({x, y + 32, 255, 255, 255, 255, 0, 0.5f});
+        }
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 2)
+            kit::fillBox(0, 0, 640, 480, 0, 0, 0, kit::Blend::alpha, 128);
+        else if (state.range(0) != 3)
+            kit::drawQuads(handle, quads.data(), 300, kit::Blend::none);
+        // Reading one pixel back makes the renderer draw what it queued.
+        (void)kit::readPixels(pixels, w, h);
+    }
+    kit::closeWindow();
+}
+BENCHMARK(BM_ScreenLayerSoftware)->Arg(1)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 void BM_QueueAndSort1000Sprites(benchmark::State& state) {
     // No renderer: every command is sorted and walked, nothing reaches a screen.

@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -25,6 +26,12 @@ struct Picture {
     std::vector<std::uint8_t> alpha;    // texel alphas, kept to make the silhouette
     int width = 0;
     int height = 0;
+    // Sums over the blocks of kOpaqueBlock x kOpaqueBlock texels that have a texel not fully opaque, summed from
+    // the top left ((blocksX + 1) x (blocksY + 1)): they tell in a few steps whether a quad's texels are all
+    // opaque, so that it can be drawn without blending.
+    std::vector<std::int32_t> seeThroughSums;
+    int blocksX = 0;
+    int blocksY = 0;
     Picture() = default;
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
@@ -46,6 +53,49 @@ std::vector<SDL_Vertex> vertexScratch;
 
 // Handles are (generation << 16) | index.
 int lastGeneration = 0;
+
+constexpr int kOpaqueBlock = 16;
+
+void sumSeeThroughBlocks(Picture& picture) {
+    picture.blocksX = (picture.width + kOpaqueBlock - 1) / kOpaqueBlock;
+    picture.blocksY = (picture.height + kOpaqueBlock - 1) / kOpaqueBlock;
+    const auto stride = static_cast<std::size_t>(picture.blocksX + 1);
+    std::vector<std::uint8_t> seeThrough(static_cast<std::size_t>(picture.blocksX) * picture.blocksY, 0);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.alpha[static_cast<std::size_t>(y) * picture.width + x] != 255)
+                seeThrough[static_cast<std::size_t>(y / kOpaqueBlock) * picture.blocksX + x / kOpaqueBlock] = 1;
+    picture.seeThroughSums.assign(stride * static_cast<std::size_t>(picture.blocksY + 1), 0);
+    for (int by = 0; by < picture.blocksY; ++by)
+        for (int bx = 0; bx < picture.blocksX; ++bx)
+            picture.seeThroughSums[(by + 1) * stride + bx + 1] =
+                seeThrough[static_cast<std::size_t>(by) * picture.blocksX + bx] +
+                picture.seeThroughSums[by * stride + bx + 1] + picture.seeThroughSums[(by + 1) * stride + bx] -
+                picture.seeThroughSums[by * stride + bx];
+}
+
+// Whether every texel a quad shows is fully opaque (judged by whole blocks, so a quad that shares a block with
+// transparent texels counts as see-through).
+bool showsOnlyOpaqueTexels(const Picture& picture, const Vertex* quad) {
+    if (picture.seeThroughSums.empty()) return false;
+    float u0 = quad[0].u, u1 = quad[0].u, v0 = quad[0].v, v1 = quad[0].v;
+    for (int i = 1; i < 4; ++i) {
+        u0 = std::min(u0, quad[i].u);
+        u1 = std::max(u1, quad[i].u);
+        v0 = std::min(v0, quad[i].v);
+        v1 = std::max(v1, quad[i].v);
+    }
+    // A hundredth of a texel of slack: edges nudged onto a texel do not reach into the next block.
+    const int x0 = std::clamp(static_cast<int>(std::floor(u0 * picture.width + 0.01f)), 0, picture.width - 1);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(u1 * picture.width - 0.01f)), x0 + 1, picture.width);
+    const int y0 = std::clamp(static_cast<int>(std::floor(v0 * picture.height + 0.01f)), 0, picture.height - 1);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(v1 * picture.height - 0.01f)), y0 + 1, picture.height);
+    const int bx0 = x0 / kOpaqueBlock, bx1 = (x1 - 1) / kOpaqueBlock + 1;
+    const int by0 = y0 / kOpaqueBlock, by1 = (y1 - 1) / kOpaqueBlock + 1;
+    const auto stride = static_cast<std::size_t>(picture.blocksX + 1);
+    const auto at = [&](int bx, int by) { return picture.seeThroughSums[by * stride + bx]; };
+    return at(bx1, by1) - at(bx0, by1) - at(bx1, by0) + at(bx0, by0) == 0;
+}
 
 Picture* findPicture(int handle) {
     if (handle < 0) return nullptr;
@@ -169,6 +219,7 @@ int createTexture(const void* bytes, std::size_t size) {
     SDL_UnlockSurface(argb);
     SDL_FreeSurface(argb);
     if (!slot->texture) return -1;
+    sumSeeThroughBlocks(*slot);
     SDL_SetTextureScaleMode(slot->texture, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
     return addHandle(std::move(slot));
@@ -207,7 +258,20 @@ bool textureSize(int handle, int& width, int& height) {
 void drawQuads(int texture, const Vertex* vertices, int quadCount, Blend blend) {
     Picture* slot = findPicture(texture);
     if (!slot) return;
-    renderQuads(slot->texture, vertices, quadCount, sdlBlend(blend), nullptr);
+    if (blend != Blend::none) {
+        renderQuads(slot->texture, vertices, quadCount, sdlBlend(blend), nullptr);
+        return;
+    }
+    // Opaque drawing blends only the quads that show transparent texels; runs of quads keep their order.
+    int start = 0;
+    while (start < quadCount) {
+        const bool opaque = showsOnlyOpaqueTexels(*slot, vertices + start * 4);
+        int end = start + 1;
+        while (end < quadCount && showsOnlyOpaqueTexels(*slot, vertices + end * 4) == opaque) ++end;
+        renderQuads(slot->texture, vertices + start * 4, end - start, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
+                    nullptr);
+        start = end;
+    }
 }
 
 void drawFlash(int texture, const Vertex quad[4], std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t level,

@@ -3,6 +3,7 @@
 // windows, Japanese text and the text-entry field.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -131,6 +132,36 @@ struct Sample {
     int x, y;
     std::uint32_t colour;
 };
+
+// Opaque drawing puts quads that show only opaque texels down without blending: the picture must stay what
+// blending gives, transparent texels showing what is behind and quads keeping their order.
+TEST_P(RenderPixels, OpaqueDrawingStillShowsWhatIsBehindTransparentTexels) {
+    useTextures({quadrants(64, BLUE, CLEAR, WHITE, 0x80FF0000u)});
+    kit::fillRect(0, 0, 640, 480, 0, 128, 0);
+    auto quad = [](float x, float y, float size, float u0, float v0, float u1, float v1) {
+        return std::array<kit::Vertex, 4>{kit::Vertex{x, y, 255, 255, 255, 255, u0, v0},
+                                          kit::Vertex{x + size, y, 255, 255, 255, 255, u1, v0},
+                                          kit::Vertex{x + size, y + size, 255, 255, 255, 255, u1, v1},
+                                          kit::Vertex{x, y + size, 255, 255, 255, 255, u0, v1}};
+    };
+    std::vector<kit::Vertex> quads;
+    for (const auto& q : {quad(0, 0, 64, 0, 0, 1, 1),           // the whole texture: opaque and see-through parts
+                          quad(100, 0, 32, 0, 0, 0.5f, 0.5f),    // the opaque blue quadrant
+                          quad(100, 0, 32, 0.5f, 0, 1, 0.5f),    // then the clear one over it
+                          quad(200, 0, 32, 0.5f, 0.5f, 1, 1),    // the half-transparent red
+                          quad(200, 0, 32, 0, 0.5f, 0.5f, 1)})   // then the opaque white over it
+        quads.insert(quads.end(), q.begin(), q.end());
+    kit::drawQuads(handles[0], quads.data(), 5, kit::Blend::none);
+    int w = 0, h = 0;
+    ASSERT_TRUE(kit::readPixels(pixels, w, h));
+    width = w;
+    expectAt(16, 16, BLUE);
+    expectAt(48, 16, 0xFF008000u);  // the clear quadrant shows the green behind
+    expectAt(16, 48, WHITE);
+    expectAt(48, 48, 0xFF804000u, 4);  // half red over green
+    expectAt(116, 16, BLUE);           // a clear quad drawn later leaves it
+    expectAt(216, 16, WHITE);          // an opaque quad drawn later covers
+}
 
 TEST_P(RenderPixels, SpriteAnchorMirrorScaleRotation) {
     useTextures({quadrants(32, RED, BLUE, GREEN, WHITE)});
