@@ -96,12 +96,14 @@ void dropperFan(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->think = routineId(dropperStream);
 }
 
-// Falls, and at every pass through its height going down turns back up at 0.6 of its speed, until the bounce
-// is slower than 0.2; then the first round begins.
+// Falls, and at every pass through its height going down turns back up at 0.6 of its speed (instead of
+// speeding up in that frame), until the bounce is slower than 0.2; then the first round begins.
 void dropperDrop(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
-    e->moveB += kDropGravity;
     DropperParams& p = paramsAs<DropperParams>(e);
-    if (e->moveB <= 0 || screenY(o) < p.height) return;
+    if (e->moveB <= 0 || screenY(o) < p.height) {
+        e->moveB += kDropGravity;
+        return;
+    }
     e->moveB *= kBounce;
     if (std::fabs(e->moveB) >= kRestSpeed) return;
     e->moveB = 0;

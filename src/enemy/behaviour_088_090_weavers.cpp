@@ -103,6 +103,7 @@ void darterWeave(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     p.phase = 1;
     e->moveA = p.right ? kCreepSpeed : -kCreepSpeed;
     o->frame = -p.creepFrames;
+    if (o->frame >= 0) darterDash(task, o, e);  // no creeping
 }
 
 }  // namespace
