@@ -29,8 +29,7 @@ void trace(play::gmObjTaskWork* o, gmEnemyWork* e, float yAmplitude) {
 void figureEight(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) { trace(o, e, kYAmplitude); }
 void flatFigureEight(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) { trace(o, e, kFlatYAmplitude); }
 
-void startDrifter(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e, std::int32_t act,
-                  EnemyRoutine think) {
+void startDrifter(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e, std::int32_t act, EnemyRoutine think) {
     play::setAct(o, 0, act);
     e->scrollFixed = 0;
     e->move = routineId(moveXY);

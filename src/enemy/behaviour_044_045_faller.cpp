@@ -20,12 +20,12 @@ constexpr float kPi = 3.14159265358979f;
 
 // ---- faller ----
 
-constexpr float kRunSpeed = -4;       // through the rock
-constexpr float kDropSpeed = 2;       // straight down once out of it
-constexpr float kDrift = 0.95f;       // its x speed keeps 95 % of itself a frame while it drops
-constexpr float kDriftStill = 0.1f;   // below this it shows its dropping act
-constexpr float kClimb = -2;          // up and to the left, both ways at 2
-constexpr float kFacingSlack = 40;    // it faces right only when the heroine is right of x - 40
+constexpr float kRunSpeed = -4;      // through the rock
+constexpr float kDropSpeed = 2;      // straight down once out of it
+constexpr float kDrift = 0.95f;      // its x speed keeps 95 % of itself a frame while it drops
+constexpr float kDriftStill = 0.1f;  // below this it shows its dropping act
+constexpr float kClimb = -2;         // up and to the left, both ways at 2
+constexpr float kFacingSlack = 40;   // it faces right only when the heroine is right of x - 40
 constexpr std::int16_t kMarginX = -192, kMarginY = -160;
 // Shots along its facing, at random intervals of 40 to 79 frames, three in four.
 constexpr Gun kFallerGun{.kind = 11, .interval = randomInterval(40, 80), .firstTimer = 40, .chance = 192};

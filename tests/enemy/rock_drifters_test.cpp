@@ -234,8 +234,8 @@ TEST(RockDrifters, MinePulsesItsSpeedTurningOnlyAsItSlowsAndFacesItsWay) {
 
 TEST(RockDrifters, MineFliesOnAtFullSpeedAfterTenSecondsOrAtOnceWhileTheHeroineRecovers) {
     struct Case {
-        int calmAt;    // the frame calmTimer is raised, or -1
-        int flyFrom;   // the first frame it flies straight on at 4
+        int calmAt;   // the frame calmTimer is raised, or -1
+        int flyFrom;  // the first frame it flies straight on at 4
     };
     for (const Case& c : {Case{-1, 600}, Case{30, 30}}) {
         SCOPED_TRACE(c.calmAt);
@@ -311,7 +311,7 @@ TEST(RockDrifters, FigureEightDrifterIsErasedOnlyOutsideItsTallArea) {
         float screenX, screenY;
         bool erased;
     };
-    const Case cases[] = {{-190, 240, false}, {-210, 240, true}, {830, 240, false}, {850, 240, true},
+    const Case cases[] = {{-190, 240, false}, {-210, 240, true},  {830, 240, false},  {850, 240, true},
                           {320, -950, false}, {320, -1050, true}, {320, 1420, false}, {320, 1500, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screenX << ", " << c.screenY);
@@ -345,7 +345,9 @@ TEST(RockDrifters, FallerRunsThroughTheRockDropsFiringTowardTheHeroineAndClimbsA
         float heading, muzzleX;
     };
     // It faces right only when the heroine is right of its x - 40.
-    const Case cases[] = {{100, false, true, kPi, -32}, {600, false, false, 0, 32}, {-30, true, false, 0, 32},
+    const Case cases[] = {{100, false, true, kPi, -32},
+                          {600, false, false, 0, 32},
+                          {-30, true, false, 0, 32},
                           {-50, true, true, kPi, -32}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.playerX);
@@ -519,13 +521,10 @@ TEST(RockDrifters, DartingWeaverWeavesInCreepsThenDashesAtAPointNearTheHeroine) 
     struct Case {
         std::uint8_t right;
         std::int16_t creep;
-        float playerY;      // relative to where it dashes from
-        float eLo, eHi;     // it dashes at (player x, player y - e), e drawn from [eLo, eHi)
+        float playerY;   // relative to where it dashes from
+        float eLo, eHi;  // it dashes at (player x, player y - e), e drawn from [eLo, eHi)
     };
-    const Case cases[] = {{0, 40, 120, -100, 40},
-                          {0, 10, -120, -40, 100},
-                          {1, 60, 20, -50, 50},
-                          {1, 0, -30, -50, 50}};
+    const Case cases[] = {{0, 40, 120, -100, 40}, {0, 10, -120, -40, 100}, {1, 60, 20, -50, 50}, {1, 0, -30, -50, 50}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.right) << " " << c.creep << " " << c.playerY);
         PlayTree tree;
