@@ -3,6 +3,7 @@
 // and a scattered stream before it drifts away to the right.
 #include <cmath>
 
+#include "core/log.hpp"
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_shot.hpp"
 #include "ids/acts.hpp"
@@ -56,6 +57,7 @@ void descenderDescend(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
 // ---- bouncing dropper ----
 
 constexpr float kDropGravity = 0.25f;
+constexpr float kDefaultHeight = 240;  // for a stage event that gave no usable height
 constexpr float kBounce = -0.6f;
 constexpr float kRestSpeed = 0.2f;
 constexpr std::int16_t kFanPhase = 160, kStreamPhase = 100;
@@ -135,6 +137,11 @@ void initDropper(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->attack = 0;
     play::setAct(o, 0, ids::act::stage3_enemies::dropper);
     DropperParams& p = paramsAs<DropperParams>(e);
+    // Without a height to bounce on it would fall for ever and never leave.
+    if (!std::isfinite(p.height)) {
+        app::appLog("enemy 40: no usable height; it drops to screen y %d", static_cast<int>(kDefaultHeight));
+        p.height = kDefaultHeight;
+    }
     p.round = 0;
     p.phase = 0;
     goThink(dropperDrop, task, o, e);

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/log.hpp"
 #include "core/random.hpp"
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy_fixture.hpp"
 #include "stage/scroll.hpp"
+#include "support/test_support.hpp"
 #include "world/play_state.hpp"
 
 namespace {
@@ -167,6 +169,20 @@ TEST(RockDrifters, DropperBouncesToRestThenFiresTwoRoundsOfFanAndStreamAndLeaves
         if (v.shots.size() == 1) headings.push_back(v.shots[0].heading);
     std::sort(headings.begin(), headings.end());
     EXPECT_GT(headings.back() - headings.front(), 0.7f);
+}
+
+TEST(RockDrifters, DropperGivenNoUsableHeightSaysSoAndBouncesOnTheScreensMiddle) {
+    testing_support::ScratchDir scratch;
+    app::setLogPath("AppLog.txt");
+    PlayTree tree;
+    playerAt(100, 380);
+    Placed d = place(tree, 40, 450, -20);
+    paramsAs<enemy::DropperParams>(d.e).height = std::nanf("");
+    for (int clock = 0; clock < 400 && d.e->move != enemy::routineId(enemy::moveStay); ++clock)
+        frameVolley(tree, clock);
+    EXPECT_EQ(d.e->move, enemy::routineId(enemy::moveStay)) << "it came to rest";
+    EXPECT_NEAR(d.o->y, 240, 3);
+    EXPECT_NE(testing_support::readText("AppLog.txt").find("enemy 40: no usable height"), std::string::npos);
 }
 
 // ---- homing mines ----
