@@ -280,19 +280,20 @@ static_assert(sizeof(SwimmerParams) == 8);
 // squad (types 46-56) ----
 // The laser wave controller (type 47) and the squad leader (type 53) read nothing from the stage.
 
-// Laser turret (type 46), made by its wave controller (type 47) or placed by the stage.
-//   byte 0  variant 0..7: where it comes from and which way it fires (0-3 enter up or down and fire across the
-//           screen, 4-7 enter right or left and fire down or up)
-//   byte 1  number 0..4: the stop line it halts on
+// Laser turret (type 46), made by its wave controller (type 47) or placed by the stage. When it leaves, the
+// behaviour writes its screen area at 0..3.
+//   byte 4  variant 0..7: where it comes from and which way it fires (0-3 enter up or down at the right or left
+//           edge and fire across the screen, 4-7 enter right or left at the top or bottom and fire down or up)
+//   byte 5  number 0..4: the stop line it halts on
 struct LaserTurretParams {
+    ScreenAreaParams area;
     std::uint8_t variant;
     std::uint8_t number;
     std::uint8_t phase;  // kept: 0 flying in, 1 waiting, 2 charging, 3 firing, 4 cooling, 5 leaving
-    std::uint8_t entered;  // kept: set once it has been inside its screen area
-    std::int16_t age;      // kept: frames since it was made
+    std::uint8_t step;   // kept: firing: 0 standing, 1 sweeping, 2 standing again
 };
-static_assert(sizeof(LaserTurretParams) == 6 && offsetof(LaserTurretParams, variant) == 0 &&
-              offsetof(LaserTurretParams, number) == 1);
+static_assert(sizeof(LaserTurretParams) == 8 && offsetof(LaserTurretParams, variant) == 4 &&
+              offsetof(LaserTurretParams, number) == 5 && offsetof(LaserTurretParams, phase) == 6);
 
 // Laser wave controller (type 47).
 struct LaserWaveParams {
