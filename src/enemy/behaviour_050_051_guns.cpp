@@ -39,7 +39,8 @@ constexpr float kLeaveX = -100;  // screen x
 void sprayThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     StationaryGunParams& p = paramsAs<StationaryGunParams>(e);
     const float sx = o->x - stage::scroll.scrollX;
-    if (sx <= 0) p.reached = 1;
+    // It has reached the screen once it stands at or right of its left edge; only then can it leave past it.
+    if (sx >= 0) p.reached = 1;
     if (p.reached && sx < kLeaveX) {
         e->state |= kStateErase;
         return;

@@ -312,9 +312,9 @@ struct WallCrawlerParams {
     std::uint8_t side;
     std::uint8_t way;
     std::uint8_t entered;  // kept: set once it has been on screen
-    std::uint8_t turning;  // kept: steps of pi/40 still to turn (0 when it walks)
+    std::uint8_t turning;  // kept: steps of pi/40 still to turn (0 when it walks); bit 7: away from the rock
     float heading;         // kept: the way it walks, radians
-    float turnStep;        // kept: +pi/40 or -pi/40
+    float turnStep;        // kept: +pi/40 when the rock lies clockwise of its heading, else -pi/40
 };
 static_assert(sizeof(WallCrawlerParams) == 12 && offsetof(WallCrawlerParams, side) == 0 &&
               offsetof(WallCrawlerParams, way) == 1);
@@ -343,7 +343,7 @@ static_assert(offsetof(InvincibleGunParams, variant) == 0);
 //   byte 0  variant 0..3: its spray's quarter, starting at 0 right, -0.5 pi up, 1 pi left, 0.5 pi down
 struct StationaryGunParams {
     std::uint8_t variant;
-    std::uint8_t reached;  // kept: set once its screen x has reached 0
+    std::uint8_t reached;  // kept: set once its screen x has reached 0 (it stood at or right of the left edge)
     std::int16_t cycle;    // kept: frames into its 200-frame cycle
 };
 static_assert(sizeof(StationaryGunParams) == 4 && offsetof(StationaryGunParams, variant) == 0);
@@ -377,7 +377,7 @@ static_assert(sizeof(CrossShooterParams) == 4 && offsetof(CrossShooterParams, sp
 // Cross-shooter pair (types 55, 56): the type 55 makes its type-56 partner 512 pixels to its right; each holds
 // the other through its object link.
 struct CrossPairParams {
-    std::uint8_t partnered;  // kept: set once it has had a partner
+    std::uint8_t partnered;  // kept: 1 the left one (type 55), 2 the right one (type 56); 0 no pair
 };
 static_assert(sizeof(CrossPairParams) == 1);
 
