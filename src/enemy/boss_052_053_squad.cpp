@@ -50,9 +50,9 @@ struct SquadAttack {
 constexpr std::array<SquadAttack, kUnits + 1> kAttacks{{
     {20, 80, false, 0.004f},   // (none left)
     {20, 50, true, 0.012f},    // 1: the last one, twin shots
-    {20, 60, false, 0.011f},   // 2
-    {30, 80, false, 0.010f},   // 3
-    {40, 90, false, 0.009f},   // 4
+    {20, 80, false, 0.011f},   // 2
+    {30, 90, false, 0.010f},   // 3
+    {40, 100, false, 0.009f},  // 4
     {50, 110, false, 0.008f},  // 5
     {60, 130, false, 0.007f},  // 6
     {70, 140, false, 0.006f},  // 7
