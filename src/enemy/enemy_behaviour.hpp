@@ -87,4 +87,17 @@ void initWeaver(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);   
 void initFlatFigureEight(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 89
 void initDartingWeaver(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);    // type 90
 
+// Stage 3: laser turrets and their waves, wall crawler and its generator, rock guns, squad, cross-shooters.
+void initLaserTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 46
+void initLaserWaves(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 47
+void initWallCrawler(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 48
+void initCrawlerGenerator(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 49
+void initInvincibleGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 50
+void initStationaryGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 51
+void initSquadUnit(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);         // type 52
+void initSquad(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);             // type 53
+void initCrossShooter(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 54
+void initCrossPair(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);         // type 55
+void initCrossPartner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 56
+
 }  // namespace enemy
