@@ -33,9 +33,9 @@ CoreParams& coreOf(gmEnemyWork* e) { return paramsAs<CoreParams>(e); }
 SatelliteParams& satelliteOf(gmEnemyWork* e) { return paramsAs<SatelliteParams>(e); }
 
 constexpr float kDriftSpeed = 0.5f;
-constexpr float kSatelliteSpeed = 4;   // the most a satellite flies in a frame
-constexpr float kSwarmTurn = 0.08f;    // a swarming satellite's turn toward the heroine, radians a frame
-constexpr float kSwarmAccel = 0.1f;    // and its gain of speed a frame
+constexpr float kSatelliteSpeed = 4;  // the most a satellite flies in a frame
+constexpr float kSwarmTurn = 0.08f;   // a swarming satellite's turn toward the heroine, radians a frame
+constexpr float kSwarmAccel = 0.1f;   // and its gain of speed a frame
 constexpr float kOrbitStep = 2 * kPi / static_cast<float>(kCoreOrbitFrames);
 constexpr float kSatelliteDepth = 0.002f;  // satellites on the near side of the orbit pass in front of the core
 
@@ -62,11 +62,8 @@ constexpr std::int32_t kPulseSpan = 30;  // the pulsed stream fires during alter
 
 constexpr Gun kShootableGun{.kind = 70, .interval = 3};
 constexpr Gun kPulsedGun{.kind = 49, .interval = 1};
-constexpr Gun kRingGun{.kind = 17,
-                       .count = 16,
-                       .flags = sfFan | sfAimOnce,
-                       .spread = kPi / 8,
-                       .interval = kNeverInterval};
+constexpr Gun kRingGun{
+    .kind = 17, .count = 16, .flags = sfFan | sfAimOnce, .spread = kPi / 8, .interval = kNeverInterval};
 constexpr Gun kBouncingGun{.kind = 50, .interval = 10};
 
 // A satellite's own gun: aimed kind 52 with chance 64, or in the pulsed phase kind 53 straight left; both at
@@ -98,8 +95,10 @@ void drift(play::gmObjTaskWork* o, gmEnemyWork* e, CoreParams& c) {
     const float dx = stage::scroll.scrollX + kCoreHomeX - o->x;
     const float dy = stage::scroll.scrollY + kCoreHomeY - o->y;
     float from;
-    if (dx >= 0) from = dy >= 0 ? 0 : -kPi / 2;
-    else from = dy >= 0 ? kPi / 2 : -kPi;
+    if (dx >= 0)
+        from = dy >= 0 ? 0 : -kPi / 2;
+    else
+        from = dy >= 0 ? kPi / 2 : -kPi;
     e->moveA = kDriftSpeed;
     e->moveB = app::wrapAngle(from + app::randFloat(0, kPi / 2));
 }
@@ -232,8 +231,10 @@ void satelliteThink(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e)
         s.listPos = c.listPos;
         armSatellite(e, c.phase);
     }
-    if (c.held) swarm(o, e, core);
-    else flyToPlace(o, e, core, c, s.number);
+    if (c.held)
+        swarm(o, e, core);
+    else
+        flyToPlace(o, e, core, c, s.number);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace enemy {
 
 inline constexpr int kCoreSatellites = 12;
 inline constexpr float kCoreOrbitRadiusX = 140, kCoreOrbitRadiusY = 190;
-inline constexpr int kCoreOrbitFrames = 400;  // one turn of the satellites
+inline constexpr int kCoreOrbitFrames = 400;                // one turn of the satellites
 inline constexpr float kCoreHomeX = 540, kCoreHomeY = 240;  // the screen point the core drifts around
 
 // Each entry is a phase of the core (0 drift, 1 shootable stream, 2 pulsed stream, 3 homing ring, 4 bouncing

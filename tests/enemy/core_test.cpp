@@ -200,8 +200,8 @@ TEST_F(Core, SatellitesFlyOutAtUpToFourPixelsAndThenCircleTheEllipseOnceEvery400
         for (auto* s : sats) before.emplace_back(play::objOf(s)->x, play::objOf(s)->y);
         step();
         for (std::size_t k = 0; k < sats.size(); ++k) {
-            const float step = std::hypot(play::objOf(sats[k])->x - before[k].first,
-                                          play::objOf(sats[k])->y - before[k].second);
+            const float step =
+                std::hypot(play::objOf(sats[k])->x - before[k].first, play::objOf(sats[k])->y - before[k].second);
             EXPECT_LE(step, 4.001f) << k << " at " << f;
         }
     }
