@@ -13,6 +13,7 @@
 #include "core/random.hpp"
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy_fixture.hpp"
+#include "ids/acts.hpp"
 #include "stage/scroll.hpp"
 #include "support/test_support.hpp"
 #include "world/play_state.hpp"
@@ -284,7 +285,7 @@ TEST(RockDrifters, FigureEightDrifterTracesItsFigureFiringAimedShotsNowAndThen) 
         std::int32_t type, act;
         float yAmplitude;
     };
-    for (const Case& c : {Case{43, 1037, 1.0f}, Case{89, 1060, 0.5f}}) {
+    for (const Case& c : {Case{43, 1037, 1.0f}, Case{89, ids::act::stage3_enemies::figure_eight_flat, 0.5f}}) {
         SCOPED_TRACE(c.type);
         PlayTree tree;
         app::randSeed(43);
@@ -566,7 +567,7 @@ TEST(RockDrifters, DartingWeaverWeavesInCreepsThenDashesAtAPointNearTheHeroine) 
             }
             t = paramsAs<enemy::DartingWeaverParams>(d.e).t;
             EXPECT_EQ((d.o->attr & play::kAttrMirrorX) != 0, c.right != 0);
-            EXPECT_EQ(d.o->acts[0].actNumber, 1061);
+            EXPECT_EQ(d.o->acts[0].actNumber, ids::act::stage3_enemies::darting_weaver);
         }
         const float x0 = d.o->x, y0 = d.o->y;
         playerAt(playerX, y0 + c.playerY);

@@ -118,8 +118,12 @@ struct StageActs {
 };
 // Stage 3: the craft and creatures inside the rock of sheet stage3_enemies (descender, dropper, mines,
 // figure-of-eight drifters, faller, weavers).
-const std::vector<int> kStage3EnemyActs = {1036, 1037, 1038, 1039, 1055, 1056, 1057, 1059, 1060, 1061, 1062};
-const StageActs kStageActs[] = {{1, 4, kStage1Acts}, {2, 6, kStage2Acts}, {3, 8, kStage3Acts}, {3, 8, kStage3EnemyActs}};
+const std::vector<int> kStage3EnemyActs = {1036, 1037, 1038, 1039, 1055, 1056, 1057, 1059, 1062, 1240, 1241};
+// Stage 3: the core with satellites, its heart's glow and the twelve satellites of sheet stage3_core.
+const std::vector<int> kStage3CoreActs = {1220, 1221, 1222, 1223, 1224, 1225, 1226, 1227, 1228, 1229, 1230, 1231,
+                                          1232, 1233};
+const StageActs kStageActs[] = {
+    {1, 4, kStage1Acts}, {2, 6, kStage2Acts}, {3, 8, kStage3Acts}, {3, 8, kStage3EnemyActs}, {3, 8, kStage3CoreActs}};
 // Cells the game draws without an act: the boss life frame and fill (420..720) and the bar cells (721..976).
 constexpr int kGaugeFirstCell = 420, kGaugeLastCell = 976;
 
