@@ -75,5 +75,16 @@ void initCirclerTeal(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e
 void initCirclerRose(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);         // type 97
 void initCirclerGold(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);         // type 98
 void initSwimmer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);             // type 105
+// Stage 3, inside the rock: descender, dropper, mines, figure-of-eight drifters, faller and generator, weavers.
+void initDescender(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 39
+void initDropper(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);          // type 40
+void initMine(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);             // type 41
+void initMineAmber(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 42
+void initFigureEight(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 43
+void initFaller(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);           // type 44
+void initFallerGenerator(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 45
+void initWeaver(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);           // type 88
+void initFlatFigureEight(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 89
+void initDartingWeaver(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);    // type 90
 
 }  // namespace enemy

@@ -276,4 +276,77 @@ struct SwimmerParams {
 };
 static_assert(sizeof(SwimmerParams) == 8);
 
+// ---- Stage 3, inside the rock: descender, dropper, mines, figure-of-eight drifters, faller and its generator,
+// weavers (types 39-45, 88-90) ----
+// The mines (types 41, 42), the figure-of-eight drifters (43, 89), the faller (44) and its generator (45) read
+// nothing from the stage.
+
+// Descender (type 39): the behaviour writes its screen area at 0..3 when it leaves.
+//   offset 4  float height: the screen y it descends to (it flies with the screen)
+struct DescenderParams {
+    ScreenAreaParams area;
+    float height;
+};
+static_assert(sizeof(DescenderParams) == 8 && offsetof(DescenderParams, height) == 4);
+
+// Bouncing dropper (type 40): as the descender, it stops at the stage's height; the rest is kept by the behaviour.
+struct DropperParams {
+    ScreenAreaParams area;
+    float height;        // screen y it drops to and bounces on
+    std::uint8_t round;  // kept: gun rounds begun, 1 or 2
+    std::uint8_t phase;  // kept: 0 dropping, 1 the fan, 2 the stream
+};
+static_assert(sizeof(DropperParams) == 12 && offsetof(DropperParams, height) == 4 &&
+              offsetof(DropperParams, round) == 8);
+
+// Homing mine (types 41, 42): its speed lives in moveA and its heading in moveB.
+struct MineParams {
+    ScreenAreaParams area;
+    float turnRate;        // radians a frame
+    std::uint8_t slowing;  // 1 while its speed falls
+};
+static_assert(sizeof(MineParams) == 12 && offsetof(MineParams, turnRate) == 4);
+
+// Figure-of-eight drifter (types 43, 89).
+struct FigureEightParams {
+    float t;  // the figure's angle, radians
+};
+static_assert(sizeof(FigureEightParams) == 4);
+
+// Faller (type 44), made by its generator: the behaviour writes its screen area at 0..3.
+struct FallerParams {
+    ScreenAreaParams area;
+    std::uint8_t phase;    // 0 running inside the rock, 1 dropping, 2 climbing away
+    std::uint8_t entered;  // set once it has been inside its screen area; only then does leaving it erase it
+};
+static_assert(offsetof(FallerParams, phase) == 4);
+
+// Faller generator (type 45).
+struct FallerGeneratorParams {
+    std::int16_t timer;  // countdown to the next faller
+};
+static_assert(sizeof(FallerGeneratorParams) == 2);
+
+// Weaver (type 88).
+//   byte 0  right: 0 it flies left, 1 right (mirrored)
+struct WeaverParams {
+    std::uint8_t right;
+    std::uint8_t chasing;  // kept: 1 while the option makes it fly at the heroine
+    std::uint8_t pad[2];
+    float t;  // kept: its weave's angle, radians
+};
+static_assert(sizeof(WeaverParams) == 8 && offsetof(WeaverParams, right) == 0 && offsetof(WeaverParams, t) == 4);
+
+// Darting weaver (type 90). Once it dashes, the screen area of eraseOffScreen takes the first four bytes.
+//   offset 0  int16 frames it creeps at 0.15 after its first 100 frames, before it dashes
+//   byte 2    right: 0 it flies left, 1 right (mirrored)
+struct DartingWeaverParams {
+    std::int16_t creepFrames;
+    std::uint8_t right;
+    std::uint8_t phase;  // kept: 0 weaving at 1.5, 1 creeping, 2 dashing
+    float t;             // kept: its weave's angle, radians
+};
+static_assert(sizeof(DartingWeaverParams) == 8 && offsetof(DartingWeaverParams, right) == 2 &&
+              offsetof(DartingWeaverParams, t) == 4);
+
 }  // namespace enemy

@@ -109,7 +109,10 @@ struct StageActs {
     int actEntry;
     const std::vector<int>& acts;
 };
-const StageActs kStageActs[] = {{1, 4, kStage1Acts}, {2, 6, kStage2Acts}};
+// Stage 3: the craft and creatures inside the rock of sheet stage3_enemies (descender, dropper, mines,
+// figure-of-eight drifters, faller, weavers).
+const std::vector<int> kStage3EnemyActs = {1036, 1037, 1038, 1039, 1055, 1056, 1057, 1059, 1060, 1061, 1062};
+const StageActs kStageActs[] = {{1, 4, kStage1Acts}, {2, 6, kStage2Acts}, {3, 8, kStage3EnemyActs}};
 // Cells the game draws without an act: the boss life frame and fill (420..720) and the bar cells (721..976).
 constexpr int kGaugeFirstCell = 420, kGaugeLastCell = 976;
 

@@ -63,13 +63,22 @@ constexpr EnemyField kFields[] = {
     {97, "phase", offsetof(enemy::CirclerParams, phase), kindOf<decltype(enemy::CirclerParams::phase)>()},
     {98, "phase", offsetof(enemy::CirclerParams, phase), kindOf<decltype(enemy::CirclerParams::phase)>()},
     // Stage 2: the spout, the heron diver and the lotus pod.
+    // Stage 3: the descender, the bouncing dropper and the weavers.
+    {39, "height", offsetof(enemy::DescenderParams, height), kindOf<decltype(enemy::DescenderParams::height)>()},
+    {40, "height", offsetof(enemy::DropperParams, height), kindOf<decltype(enemy::DropperParams::height)>()},
+    {88, "right", offsetof(enemy::WeaverParams, right), kindOf<decltype(enemy::WeaverParams::right)>()},
+    {90, "frames", offsetof(enemy::DartingWeaverParams, creepFrames),
+     kindOf<decltype(enemy::DartingWeaverParams::creepFrames)>()},
+    {90, "right", offsetof(enemy::DartingWeaverParams, right), kindOf<decltype(enemy::DartingWeaverParams::right)>()},
 };
-static_assert(std::size(kFields) == 24);
+static_assert(std::size(kFields) == 29);
 
 // Types whose behaviour reads nothing from the stage: they take no named fields (and need no raw bytes).
 constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  18,
-                                       19, 21, 22, 24, 25, 35, 36, 99, 102, 104, 105};
-static_assert(std::size(kTypesWithoutFields) == 22);
+                                       19, 21, 22, 24, 25, 35, 36, 99, 102, 104, 105,
+                                       // Stage 3: the mines, the figure-of-eight drifters, the faller and its generator.
+                                       41, 42, 43, 44, 45, 89};
+static_assert(std::size(kTypesWithoutFields) == 28);
 
 unsigned widthOf(FieldKind kind) {
     switch (kind) {
