@@ -349,4 +349,108 @@ struct DartingWeaverParams {
 static_assert(sizeof(DartingWeaverParams) == 8 && offsetof(DartingWeaverParams, right) == 2 &&
               offsetof(DartingWeaverParams, t) == 4);
 
+// ---- Stage 3, inside the rock: laser turrets and their waves, wall crawlers, rock guns, cross-shooters and the
+// squad (types 46-56) ----
+// The laser wave controller (type 47) and the squad leader (type 53) read nothing from the stage.
+
+// Laser turret (type 46), made by its wave controller (type 47) or placed by the stage.
+//   byte 0  variant 0..7: where it comes from and which way it fires (0-3 enter up or down and fire across the
+//           screen, 4-7 enter right or left and fire down or up)
+//   byte 1  number 0..4: the stop line it halts on
+struct LaserTurretParams {
+    std::uint8_t variant;
+    std::uint8_t number;
+    std::uint8_t phase;  // kept: 0 flying in, 1 waiting, 2 charging, 3 firing, 4 cooling, 5 leaving
+    std::uint8_t entered;  // kept: set once it has been inside its screen area
+    std::int16_t age;      // kept: frames since it was made
+};
+static_assert(sizeof(LaserTurretParams) == 6 && offsetof(LaserTurretParams, variant) == 0 &&
+              offsetof(LaserTurretParams, number) == 1);
+
+// Laser wave controller (type 47).
+struct LaserWaveParams {
+    std::uint8_t wave;    // kept: the next entry of the wave table
+    std::uint8_t pad;
+    std::int16_t timer;   // kept: countdown to the next wave
+};
+static_assert(sizeof(LaserWaveParams) == 4);
+
+// Wall crawler (type 48), placed by the stage or made by its generator (type 49).
+//   byte 0  side: which way it steps from its start point to find the rock, and so where the rock lies under
+//           its feet: 0 down (it walks on a floor), 1 up (a ceiling), 2 left (a wall on its left), 3 right
+//   byte 1  way: 0 it sets off toward the heroine's side (leftward on a floor or ceiling, down a wall), 1 the
+//           other way
+struct WallCrawlerParams {
+    std::uint8_t side;
+    std::uint8_t way;
+    std::uint8_t entered;  // kept: set once it has been on screen
+    std::uint8_t turning;  // kept: steps of pi/40 still to turn (0 when it walks)
+    float heading;         // kept: the way it walks, radians
+    float turnStep;        // kept: +pi/40 or -pi/40
+};
+static_assert(sizeof(WallCrawlerParams) == 12 && offsetof(WallCrawlerParams, side) == 0 &&
+              offsetof(WallCrawlerParams, way) == 1);
+
+// Crawler generator (type 49): passes its two bytes on to every crawler it makes.
+//   byte 0, 1  side and way of its crawlers (as WallCrawlerParams)
+//   offset 2   int16 crawlers it makes (at least one), a crawler every 20 frames, the first at once
+struct CrawlerGeneratorParams {
+    std::uint8_t side;
+    std::uint8_t way;
+    std::int16_t count;
+    std::int16_t made;   // kept
+    std::int16_t timer;  // kept
+};
+static_assert(sizeof(CrawlerGeneratorParams) == 8 && offsetof(CrawlerGeneratorParams, count) == 2);
+
+// Invincible gun (type 50).
+//   byte 0  variant: bit 0 clear fires right, set fires left; bit 1 set: it also makes a twin facing the other
+//           way at its place, so the pair fires both ways
+struct InvincibleGunParams {
+    std::uint8_t variant;
+};
+static_assert(offsetof(InvincibleGunParams, variant) == 0);
+
+// Stationary gun (type 51).
+//   byte 0  variant 0..3: its spray's quarter, starting at 0 right, -0.5 pi up, 1 pi left, 0.5 pi down
+struct StationaryGunParams {
+    std::uint8_t variant;
+    std::uint8_t reached;  // kept: set once its screen x has reached 0
+    std::int16_t cycle;    // kept: frames into its 200-frame cycle
+};
+static_assert(sizeof(StationaryGunParams) == 4 && offsetof(StationaryGunParams, variant) == 0);
+
+// Squad unit (type 52), made by the squad leader (type 53) under its own task.
+struct SquadUnitParams {
+    std::uint8_t number;    // kept: its place among the living units, renumbered by the leader
+    std::uint8_t unlinked;  // kept: set in the frame it died
+    std::uint8_t wound;     // kept: 0 whole, 1 cracked (life below 1200), 2 broken (below 500)
+    std::uint8_t count;     // kept: the number of living units its attack is chosen for
+};
+static_assert(sizeof(SquadUnitParams) == 4);
+
+// Squad leader (type 53).
+struct SquadLeaderParams {
+    std::uint8_t end;    // kept: 0 fighting, 1 timed out (the warning ends with its last sound), 2 no unit left
+    std::uint8_t count;  // kept: living units when it last counted
+    std::uint8_t warned; // kept: set once the warning has started
+    std::uint8_t pad;
+    float phase;         // kept: the formation's turn, radians
+};
+static_assert(sizeof(SquadLeaderParams) == 8 && offsetof(SquadLeaderParams, end) == 0);
+
+// Cross-shooter on a horizontal loop (type 54).
+//   offset 0  float speed: its x speed on the screen, pixels a frame (negative: leftward)
+struct CrossShooterParams {
+    float speed;
+};
+static_assert(sizeof(CrossShooterParams) == 4 && offsetof(CrossShooterParams, speed) == 0);
+
+// Cross-shooter pair (types 55, 56): the type 55 makes its type-56 partner 512 pixels to its right; each holds
+// the other through its object link.
+struct CrossPairParams {
+    std::uint8_t partnered;  // kept: set once it has had a partner
+};
+static_assert(sizeof(CrossPairParams) == 1);
+
 }  // namespace enemy
