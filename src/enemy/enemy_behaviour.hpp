@@ -58,6 +58,7 @@ void initWaveFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
 void initHillTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);    // type 19
 void initSerpent(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 4 and its segments
 void initFortress(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 26 and its parts
+void initCore(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);          // type 32 and its satellites
 void initBrakingFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 12
 void initGroundGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 18
 void initDrifter(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 21

@@ -129,6 +129,28 @@ struct FortressPartParams {
 };
 static_assert(sizeof(FortressPartParams) == 12 && offsetof(FortressPartParams, openFrames) == 4);
 
+// ---- Core with satellites (types 32 and 33) ----
+
+// Core (type 32): its place in the phase list, its drift, the satellites' turn and whether the option holds it
+// or one of its satellites. It reads nothing from the stage.
+struct CoreParams {
+    std::uint8_t listPos;  // the next entry of the phase list
+    std::uint8_t phase;    // 0 drift, 1 shootable stream, 2 pulsed stream, 3 homing ring, 4 bouncing, 6 self-destruct
+    std::uint8_t held;     // 1 while the option holds the core or a satellite
+    std::uint8_t pad;
+    std::int32_t driftTimer;  // frames to the next change of its drift heading
+    float orbit;              // the satellites' turn, radians
+};
+static_assert(sizeof(CoreParams) == 12 && offsetof(CoreParams, driftTimer) == 4 && offsetof(CoreParams, orbit) == 8);
+
+// Satellite (type 33), made by the core: its number on the orbit and the phase its emitter was loaded for.
+struct SatelliteParams {
+    std::uint8_t number;   // 0..11, a twelfth of the turn apart
+    std::uint8_t listPos;  // the core's list position its emitter was loaded for; 255 before the first
+    std::uint8_t heldGun;  // 1 while it fires the held stream
+};
+static_assert(sizeof(SatelliteParams) == 3);
+
 // ---- The lakeside craft (types 1, 6, 7, 8, 9, 11, 20, 22, 23, 24, 25) ----
 // The beacon (type 1), the chaser (type 6), the airship (type 7), the gunboat (type 8) and the dragonfly
 // (type 9) read nothing from the stage.

@@ -112,7 +112,11 @@ struct StageActs {
 // Stage 3: the craft and creatures inside the rock of sheet stage3_enemies (descender, dropper, mines,
 // figure-of-eight drifters, faller, weavers).
 const std::vector<int> kStage3EnemyActs = {1036, 1037, 1038, 1039, 1055, 1056, 1057, 1059, 1060, 1061, 1062};
-const StageActs kStageActs[] = {{1, 4, kStage1Acts}, {2, 6, kStage2Acts}, {3, 8, kStage3EnemyActs}};
+// Stage 3: the core with satellites, its heart's glow and the twelve satellites of sheet stage3_core.
+const std::vector<int> kStage3CoreActs = {1160, 1161, 1162, 1163, 1164, 1165, 1166, 1167, 1168, 1169, 1170, 1171,
+                                          1172, 1173};
+const StageActs kStageActs[] = {{1, 4, kStage1Acts}, {2, 6, kStage2Acts}, {3, 8, kStage3EnemyActs},
+                                {3, 8, kStage3CoreActs}};
 // Cells the game draws without an act: the boss life frame and fill (420..720) and the bar cells (721..976).
 constexpr int kGaugeFirstCell = 420, kGaugeLastCell = 976;
 
