@@ -108,8 +108,7 @@ const std::vector<int> kStage3Acts = withEveryStageActs({
 const std::vector<std::pair<int, std::vector<int>>> kBuiltStageEntries = {
     {1, {4, 5, 42, 54, 64, 69, 74, 79, 89, 90, 91, 140, 141, 142, 143, 321, 322}},
     {2, {43, 55, 65, 70, 75, 80, 93, 340, 341, 342, 343, 322, 323}},
-    // Stage 3 so far: the second enemy sheet.
-    {3, {147}},
+    {3, {44, 56, 66, 71, 76, 81, 94, 95, 96, 97, 146, 147, 149, 322, 324}},
 };
 struct StageActs {
     int stage;  // 1..5
