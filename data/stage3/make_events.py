@@ -99,7 +99,7 @@ for k, y in enumerate((250, 330)): screen(when(3900, 680) + 30 * k, 680, y, 89)
 screen(when(4200, 680), 680, 120, 42)
 for k in range(3): screen(when(4400, 680) + 20 * k, -40, 140, 88, params(88, right=1))
 # ---- the squad's cavern: the scroll stops and the squad fights until it is gone or its time is up
-at(SQUAD, 'calm'); screen(SQUAD, 0, 0, 53); at(SQUAD, 'halt')
+at(SQUAD, 'calm'); screen(SQUAD, 420, 240, 53); at(SQUAD, 'halt')
 # ---- the crystal gallery: floating rocks with crawlers, mines, droppers, darting weavers
 f0 = SQUAD + 1
 world(when(5600, 640, f0), 5600, 160, 49, params(49, side=0, way=0, count=6))
