@@ -17,7 +17,7 @@ def ship(c, r, n, cabins=(), bridge=None, masts=(), rotors=(), ports=3, crates=(
         elif i >= n - 2: d, h, k = '78'[i - n + 2], '90'[i - n + 2], '!@'[i - n + 2]
         else:
             d = 'd' if i in crates else 'D'
-            h = 'v' if (vent and i == n - 3) else ('o' if ports and (i % ports == 0) else 'H')
+            h = 'v' if (vent and i == n - 3) else ('b' if n >= 14 and i == n // 2 else ('o' if ports and (i % ports == 0) else ('g' if i % 7 == 4 else 'H')))
             k = 'j' if i in rotors else ('x' if i in lamps else ('k' if i % 5 == 2 else 'K'))
         put(r, cc, d); put(r + 1, cc, h); put(r + 2, cc, k)
     for i in rotors: put(r + 3, c + i, 'p')
@@ -36,7 +36,7 @@ def carrier(c, n, cabins=(), bridge=None, masts=()):
         cc = c + i
         if i < 2: d, h = '12'[i], '34'[i]
         elif i >= n - 2: d, h = '78'[i - n + 2], '90'[i - n + 2]
-        else: d, h = 'D', ('o' if i % 3 == 0 else ('v' if i == n - 3 else 'H'))
+        else: d, h = 'D', ('v' if i == n - 3 else ('b' if i % 17 == 8 else ('o' if i % 3 == 0 else ('g' if i % 3 == 1 and i % 2 else 'H'))))
         put(14, cc, d); put(15, cc, h)
     for (i0, i1) in cabins:
         for i in range(i0, i1 + 1):
@@ -61,22 +61,23 @@ ship(372, 4, 10, cabins=[(4, 6)], bridge=5, rotors=[4])
 ship(440, 0, 34, rotors=[5, 12, 19, 26], lamps=[8, 15, 22])            # the flagship's escort overhead
 ship(446, 12, 28, cabins=[(5, 9), (16, 19)], bridge=7, masts=[13, 22], rotors=[6, 14, 21], crates=[11])
 # 480-512: open sky where the fleet's champion comes; the map repeats this stretch
-codes = {'D': (0, 0), 'd': (1, 0), 'H': (0, 1), 'o': (1, 1), 'K': (0, 2), 'k': (1, 2), 'j': (1, 3),
+codes = {'D': (0, 0), 'd': (1, 0), 'H': (0, 1), 'o': (1, 1), 'K': (0, 2), 'k': (1, 2), 'j': (1, 3), 'g': (2, 3), 'b': (3, 3),
          '1': (2, 0), '2': (3, 0), '3': (2, 1), '4': (3, 1), '5': (2, 2), '6': (3, 2),
          '7': (4, 0), '8': (5, 0), '9': (4, 1), '0': (5, 1), '!': (4, 2), '@': (5, 2),
          'L': (6, 0), 'M': (7, 0), 'R': (8, 0), 'l': (6, 1), 'm': (7, 1), 'r': (8, 1), 'U': (7, 2), 'T': (9, 0),
          'Y': (10, 0), 'I': (10, 1), 'F': (12, 0), 'p': (12, 1), 'v': (12, 2), 'x': (12, 3)}
 code = lambda cr: 0x10 | cr[1] | (cr[0] << 8)
 names = {'D': 'deck', 'd': 'deck with crates', 'H': 'hull', 'o': 'hull with portholes', 'K': 'keel', 'k': 'keel with vents',
-         'j': 'keel with a rotor strut', '1': 'bow', '7': 'stern', 'L': 'cabin', 'l': 'deck under a cabin', 'U': 'cabin under the bridge',
+         'j': 'keel with a rotor strut', 'g': 'hull with gun ports', 'b': 'hull with a banner', '1': 'bow', '7': 'stern', 'L': 'cabin', 'l': 'deck under a cabin', 'U': 'cabin under the bridge',
          'T': 'bridge', 'I': 'mast', 'F': 'masthead pennant', 'p': 'lift rotor', 'v': 'engine vent', 'x': 'keel lamp'}
 out = ["# Layers of stage 4, the sky fleet above the clouds: the high sky and the far cloud sea (fixed plane, barely",
  "# moving), the far cloud towers with the fleet's distant hulls (a third of the scroll), the near cloud banks",
  "# (two thirds), and the terrain (basis layer): the hulls and decks of the queen's ships. A ship is its deck",
- "# (D, d with crates), hull (H, o with portholes, v engine vent) and keel (K, k with vents, j with a rotor",
- "# strut, x with a lamp), bow 1-6 and stern 7-0 ! @ in pairs of columns; cabins L M R stand on the decks l m r",
- "# beneath them, the bridge T on the cabin U, masts I with their pennants F; lift rotors p hang under the",
- "# keels. Pennants, rotors, vents and lamps are animated; masts, pennants and rotors are not solid."]
+ "# (D, d with crates), hull (H, o with portholes, g gun ports, b the queen's banner, v engine vent) and keel",
+ "# (K, k with vents, j with a rotor strut, x with a lamp), bow 1-6 and stern 7-0 ! @ in pairs of columns;",
+ "# cabins L M R stand on the decks l m r beneath them, the bridge T on the cabin U, masts I with their",
+ "# pennants F; lift rotors p hang under the keels. Pennants, rotors, vents and lamps are animated; masts,",
+ "# pennants and rotors are not solid."]
 for ch, cr in codes.items(): out.append(f"legend {ch} 0x{code(cr):04X}")
 out += ["basis 3", "", "layer fix", "opacity 255", "depth 250", "parallax 0.0625 0", "picture 0 32 32", "",
         "layer free", "opacity 255", "depth 220", "parallax 0.33 1", "return 16 0", "picture 2 64 16", "",

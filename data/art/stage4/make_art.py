@@ -174,11 +174,12 @@ a = Art(512, 512, [
  "# Entry 99: stage 4 terrain (bank 1), the hulls and decks of the queen's sky fleet, drawn by a layout script.",
  "# A ship is three rows: the deck (railing, brass edge, crimson band), the hull's indigo plates and the keel",
  "# with its brass band. Column 0: deck, hull, keel; column 1: deck with crates, hull with portholes, keel",
- "# with vents, (row 3) keel with a rotor strut. Columns 2-3: the bow with the eclipse emblem; 4-5: the stern",
- "# with its lit windows. Columns 6-8: a deck cabin (left, middle, right; row 1 the deck beneath it); column 7",
- "# row 2 the cabin under the bridge; column 9: the bridge; column 10: the mast. Columns 12-15 hold the",
- "# animated tiles, four frames each: the pennant on the masthead (row 0), the lift rotor under a keel (row 1),",
- "# an engine vent in the hull (row 2) and a keel with a blinking lamp (row 3)."])
+ "# with vents, (row 3) keel with a rotor strut. Columns 2-3: the bow with the eclipse emblem (row 3: hull",
+ "# with gun ports, hull with the queen's banner); 4-5: the stern with its lit windows. Columns 6-8: a deck",
+ "# cabin (left, middle, right; row 1 the deck beneath it); column 7 row 2 the cabin under the bridge; column",
+ "# 9: the bridge; column 10: the mast. Columns 12-15 hold the animated tiles, four frames each: the pennant",
+ "# on the masthead (row 0), the lift rotor under a keel (row 1), an engine vent in the hull (row 2) and a",
+ "# keel with a blinking lamp (row 3)."])
 
 # band colours by ship-local y (0..96); every piece paints its shape through these bands
 BANDS = [(8, 11.5, '#f4d27a', '#b8862e'), (11.5, 19, '#d4445c', '#9a2a46'), (19, 20.2, '#f0c860', '#f0c860'),
@@ -256,6 +257,19 @@ def strut(ox, oy, y0, y1):
     a.style('fill', '#8a94c0', 'to', '#4a5488', 'outline', '#1a1e40', '0.6'); a.rect(ox + 14, oy + y0, 4, y1 - y0)
 mid_piece(32, 96, 2); keel_deco(32, 96); strut(32, 96, 23, 32)
 
+# row 3, columns 2-3: hull plates with two closed gun ports, and with the queen's banner hanging on them
+paint_shape(64, 96, RECT, 32, 64); hull_deco(64, 96)
+for px in (70, 84):
+    a.style('fill', '#f4d27a', 'to', '#a87a2a', 'outline', '#1a1e40', '0.8'); a.rect(px, 106, 10, 10)
+    a.style('fill', '#3a4270', 'to', '#2a3058'); a.rect(px + 1.5, 107.5, 7, 7)
+    a.style('fill', '#8894c4'); a.circle(px + 3, 109, 0.7); a.circle(px + 7, 109, 0.7); a.circle(px + 3, 113, 0.7); a.circle(px + 7, 113, 0.7)
+paint_shape(96, 96, RECT, 32, 64); hull_deco(96, 96)
+a.style('fill', '#e0506a', 'to', '#9a2a46', 'outline', '#3a1428', '0.8')
+a.poly([(105, 96), (119, 96), (119, 124), (112, 119.5), (105, 124)])
+a.style('fill', '#f0c860'); a.rect(105, 96, 14, 1.6)
+a.line(106.5, 98, 106.5, 121.5, 0.7, '#f0c860'); a.line(117.5, 98, 117.5, 121.5, 0.7, '#f0c860')
+a.style('fill', '#ffe9a0', 'to', '#c08a2a', 'outline', '#3a1428', '0.6'); a.circle(112, 107, 4.2)
+a.style('fill', '#1c1838'); a.circle(112.8, 106.4, 3)
 # bow (columns 2-3) and stern (4-5): one shape each over three rows
 BOW = [(3, 8), (64, 8), (64, 88), (50, 86.5), (38, 79), (27, 64), (18, 46), (11, 28), (6, 15)]
 STERN = [(0, 8), (54, 8), (60, 5), (63, 6), (62.5, 16), (60, 38), (55, 60), (47, 76), (36, 86), (0, 88)]
@@ -395,6 +409,8 @@ solid = {}
 for col in (0, 1):
     for r in range(3): solid[(col, r)] = band_shape(RECT, r)
 solid[(1, 3)] = band_shape(RECT, 2)
+solid[(2, 3)] = band_shape(RECT, 1)
+solid[(3, 3)] = band_shape(RECT, 1)
 for c0, shape in ((2, BOW), (4, STERN)):
     for dc in range(2):
         for r, p in enumerate(rows_of(shape, 32 * dc)): solid[(c0 + dc, r)] = p
@@ -419,14 +435,14 @@ for col, (x0, x1) in CAB.items():
     masks[(col, 1)] = mask_of(band_shape(RECT, 0), lambda x, y, x0=x0, x1=x1: x0 <= x <= x1)
 
 # the terrain table: each tile code's solid cells
-codes = {'D': (0, 0), 'd': (1, 0), 'H': (0, 1), 'o': (1, 1), 'K': (0, 2), 'k': (1, 2), 'j': (1, 3),
+codes = {'D': (0, 0), 'd': (1, 0), 'H': (0, 1), 'o': (1, 1), 'K': (0, 2), 'k': (1, 2), 'j': (1, 3), 'g': (2, 3), 'b': (3, 3),
          '1': (2, 0), '2': (3, 0), '3': (2, 1), '4': (3, 1), '5': (2, 2), '6': (3, 2),
          '7': (4, 0), '8': (5, 0), '9': (4, 1), '0': (5, 1), '!': (4, 2), '@': (5, 2),
          'L': (6, 0), 'M': (7, 0), 'R': (8, 0), 'l': (6, 1), 'm': (7, 1), 'r': (8, 1), 'U': (7, 2), 'T': (9, 0),
          'Y': (10, 0), 'I': (10, 1), 'F': (12, 0), 'p': (12, 1), 'v': (12, 2), 'x': (12, 3)}
 code = lambda cr: 0x10 | cr[1] | (cr[0] << 8)
 names = {'D': 'deck', 'd': 'deck with crates', 'H': 'hull', 'o': 'hull with portholes', 'K': 'keel', 'k': 'keel with vents',
-         'j': 'keel with a rotor strut', '1': 'bow', '7': 'stern', 'L': 'cabin', 'l': 'deck under a cabin', 'U': 'cabin under the bridge',
+         'j': 'keel with a rotor strut', 'g': 'hull with gun ports', 'b': 'hull with a banner', '1': 'bow', '7': 'stern', 'L': 'cabin', 'l': 'deck under a cabin', 'U': 'cabin under the bridge',
          'T': 'bridge', 'I': 'mast', 'F': 'masthead pennant', 'p': 'lift rotor', 'v': 'engine vent', 'x': 'keel lamp'}
 pats = {}
 lines = ["# Terrain of stage 4: every hull tile's solid 8-pixel cells as its pattern (computed from the same shapes the",
