@@ -58,6 +58,7 @@ void initWaveFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);
 void initHillTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);    // type 19
 void initSerpent(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 4 and its segments
 void initFortress(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 26 and its parts
+void initCore(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);          // type 32 and its satellites
 void initBrakingFlyer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 12
 void initGroundGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 18
 void initDrifter(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 21
@@ -75,5 +76,29 @@ void initCirclerTeal(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e
 void initCirclerRose(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);         // type 97
 void initCirclerGold(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);         // type 98
 void initSwimmer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);             // type 105
+// Stage 3, inside the rock: descender, dropper, mines, figure-of-eight drifters, faller and generator, weavers.
+void initDescender(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 39
+void initDropper(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);          // type 40
+void initMine(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);             // type 41
+void initMineAmber(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 42
+void initFigureEight(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 43
+void initFaller(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);           // type 44
+void initFallerGenerator(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 45
+void initWeaver(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);           // type 88
+void initFlatFigureEight(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 89
+void initDartingWeaver(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);    // type 90
+
+// Stage 3: laser turrets and their waves, wall crawler and its generator, rock guns, squad, cross-shooters.
+void initLaserTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 46
+void initLaserWaves(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 47
+void initWallCrawler(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 48
+void initCrawlerGenerator(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 49
+void initInvincibleGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 50
+void initStationaryGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 51
+void initSquadUnit(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);         // type 52
+void initSquad(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);             // type 53
+void initCrossShooter(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 54
+void initCrossPair(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);         // type 55
+void initCrossPartner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 56
 
 }  // namespace enemy

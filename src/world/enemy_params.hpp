@@ -129,6 +129,28 @@ struct FortressPartParams {
 };
 static_assert(sizeof(FortressPartParams) == 12 && offsetof(FortressPartParams, openFrames) == 4);
 
+// ---- Core with satellites (types 32 and 33) ----
+
+// Core (type 32): its place in the phase list, its drift, the satellites' turn and whether the option holds it
+// or one of its satellites. It reads nothing from the stage.
+struct CoreParams {
+    std::uint8_t listPos;  // the next entry of the phase list
+    std::uint8_t phase;    // 0 drift, 1 shootable stream, 2 pulsed stream, 3 homing ring, 4 bouncing, 6 self-destruct
+    std::uint8_t held;     // 1 while the option holds the core or a satellite
+    std::uint8_t pad;
+    std::int32_t driftTimer;  // frames to the next change of its drift heading
+    float orbit;              // the satellites' turn, radians
+};
+static_assert(sizeof(CoreParams) == 12 && offsetof(CoreParams, driftTimer) == 4 && offsetof(CoreParams, orbit) == 8);
+
+// Satellite (type 33), made by the core: its number on the orbit and the phase its emitter was loaded for.
+struct SatelliteParams {
+    std::uint8_t number;   // 0..11, a twelfth of the turn apart
+    std::uint8_t listPos;  // the core's list position its emitter was loaded for; 255 before the first
+    std::uint8_t heldGun;  // 1 while it fires the held stream
+};
+static_assert(sizeof(SatelliteParams) == 3);
+
 // ---- The lakeside craft (types 1, 6, 7, 8, 9, 11, 20, 22, 23, 24, 25) ----
 // The beacon (type 1), the chaser (type 6), the airship (type 7), the gunboat (type 8) and the dragonfly
 // (type 9) read nothing from the stage.
@@ -275,5 +297,182 @@ struct SwimmerParams {
     float bobSign;  // +1 bobs down first (made below the screen's middle), -1 up first
 };
 static_assert(sizeof(SwimmerParams) == 8);
+
+// ---- Stage 3, inside the rock: descender, dropper, mines, figure-of-eight drifters, faller and its generator,
+// weavers (types 39-45, 88-90) ----
+// The mines (types 41, 42), the figure-of-eight drifters (43, 89), the faller (44) and its generator (45) read
+// nothing from the stage.
+
+// Descender (type 39): the behaviour writes its screen area at 0..3 when it leaves.
+//   offset 4  float height: the screen y it descends to (it flies with the screen)
+struct DescenderParams {
+    ScreenAreaParams area;
+    float height;
+};
+static_assert(sizeof(DescenderParams) == 8 && offsetof(DescenderParams, height) == 4);
+
+// Bouncing dropper (type 40): as the descender, it stops at the stage's height; the rest is kept by the behaviour.
+struct DropperParams {
+    ScreenAreaParams area;
+    float height;        // screen y it drops to and bounces on
+    std::uint8_t round;  // kept: gun rounds begun, 1 or 2
+    std::uint8_t phase;  // kept: 0 dropping, 1 the fan, 2 the stream
+};
+static_assert(sizeof(DropperParams) == 12 && offsetof(DropperParams, height) == 4 &&
+              offsetof(DropperParams, round) == 8);
+
+// Homing mine (types 41, 42): its speed lives in moveA and its heading in moveB.
+struct MineParams {
+    ScreenAreaParams area;
+    float turnRate;        // radians a frame
+    std::uint8_t slowing;  // 1 while its speed falls
+};
+static_assert(sizeof(MineParams) == 12 && offsetof(MineParams, turnRate) == 4);
+
+// Figure-of-eight drifter (types 43, 89).
+struct FigureEightParams {
+    float t;  // the figure's angle, radians
+};
+static_assert(sizeof(FigureEightParams) == 4);
+
+// Faller (type 44), made by its generator: the behaviour writes its screen area at 0..3.
+struct FallerParams {
+    ScreenAreaParams area;
+    std::uint8_t phase;    // 0 running inside the rock, 1 dropping, 2 climbing away
+    std::uint8_t entered;  // set once it has been inside its screen area; only then does leaving it erase it
+};
+static_assert(offsetof(FallerParams, phase) == 4);
+
+// Faller generator (type 45).
+struct FallerGeneratorParams {
+    std::int16_t timer;  // countdown to the next faller
+};
+static_assert(sizeof(FallerGeneratorParams) == 2);
+
+// Weaver (type 88).
+//   byte 0  right: 0 it flies left, 1 right (mirrored)
+struct WeaverParams {
+    std::uint8_t right;
+    std::uint8_t chasing;  // kept: 1 while the option makes it fly at the heroine
+    std::uint8_t pad[2];
+    float t;  // kept: its weave's angle, radians
+};
+static_assert(sizeof(WeaverParams) == 8 && offsetof(WeaverParams, right) == 0 && offsetof(WeaverParams, t) == 4);
+
+// Darting weaver (type 90). Once it dashes, the screen area of eraseOffScreen takes the first four bytes.
+//   offset 0  int16 frames it creeps at 0.15 after its first 100 frames, before it dashes
+//   byte 2    right: 0 it flies left, 1 right (mirrored)
+struct DartingWeaverParams {
+    std::int16_t creepFrames;
+    std::uint8_t right;
+    std::uint8_t phase;  // kept: 0 weaving at 1.5, 1 creeping, 2 dashing
+    float t;             // kept: its weave's angle, radians
+};
+static_assert(sizeof(DartingWeaverParams) == 8 && offsetof(DartingWeaverParams, right) == 2 &&
+              offsetof(DartingWeaverParams, t) == 4);
+// ---- Stage 3, inside the rock: laser turrets and their waves, wall crawlers, rock guns, cross-shooters and the
+// squad (types 46-56) ----
+// The laser wave controller (type 47) and the squad leader (type 53) read nothing from the stage.
+
+// Laser turret (type 46), made by its wave controller (type 47) or placed by the stage. When it leaves, the
+// behaviour writes its screen area at 0..3.
+//   byte 4  variant 0..7: where it comes from and which way it fires (0-3 enter up or down at the right or left
+//           edge and fire across the screen, 4-7 enter right or left at the top or bottom and fire down or up)
+//   byte 5  number 0..4: the stop line it halts on
+struct LaserTurretParams {
+    ScreenAreaParams area;
+    std::uint8_t variant;
+    std::uint8_t number;
+    std::uint8_t phase;  // kept: 0 flying in, 1 waiting, 2 charging, 3 firing, 4 cooling, 5 leaving
+    std::uint8_t step;   // kept: firing: 0 standing, 1 sweeping, 2 standing again
+};
+static_assert(sizeof(LaserTurretParams) == 8 && offsetof(LaserTurretParams, variant) == 4 &&
+              offsetof(LaserTurretParams, number) == 5 && offsetof(LaserTurretParams, phase) == 6);
+
+// Laser wave controller (type 47).
+struct LaserWaveParams {
+    std::uint8_t wave;    // kept: the next entry of the wave table
+    std::uint8_t pad;
+    std::int16_t timer;   // kept: countdown to the next wave
+};
+static_assert(sizeof(LaserWaveParams) == 4);
+
+// Wall crawler (type 48), placed by the stage or made by its generator (type 49).
+//   byte 0  side: which way it steps from its start point to find the rock, and so where the rock lies under
+//           its feet: 0 down (it walks on a floor), 1 up (a ceiling), 2 left (a wall on its left), 3 right
+//   byte 1  way: 0 it sets off toward the heroine's side (leftward on a floor or ceiling, down a wall), 1 the
+//           other way
+struct WallCrawlerParams {
+    std::uint8_t side;
+    std::uint8_t way;
+    std::uint8_t entered;  // kept: set once it has been on screen
+    std::uint8_t turning;  // kept: steps of pi/40 still to turn (0 when it walks); bit 7: away from the rock
+    float heading;         // kept: the way it walks, radians
+    float turnStep;        // kept: +pi/40 when the rock lies clockwise of its heading, else -pi/40
+};
+static_assert(sizeof(WallCrawlerParams) == 12 && offsetof(WallCrawlerParams, side) == 0 &&
+              offsetof(WallCrawlerParams, way) == 1);
+
+// Crawler generator (type 49): passes its two bytes on to every crawler it makes.
+//   byte 0, 1  side and way of its crawlers (as WallCrawlerParams)
+//   offset 2   int16 crawlers it makes (at least one), a crawler every 20 frames, the first at once
+struct CrawlerGeneratorParams {
+    std::uint8_t side;
+    std::uint8_t way;
+    std::int16_t count;
+    std::int16_t made;   // kept
+    std::int16_t timer;  // kept
+};
+static_assert(sizeof(CrawlerGeneratorParams) == 8 && offsetof(CrawlerGeneratorParams, count) == 2);
+
+// Invincible gun (type 50).
+//   byte 0  variant: bit 0 clear fires right, set fires left; bit 1 set: it also makes a twin facing the other
+//           way at its place, so the pair fires both ways
+struct InvincibleGunParams {
+    std::uint8_t variant;
+};
+static_assert(offsetof(InvincibleGunParams, variant) == 0);
+
+// Stationary gun (type 51).
+//   byte 0  variant 0..3: its spray's quarter, starting at 0 right, -0.5 pi up, 1 pi left, 0.5 pi down
+struct StationaryGunParams {
+    std::uint8_t variant;
+    std::uint8_t reached;  // kept: set once its screen x has reached 0 (it stood at or right of the left edge)
+    std::int16_t cycle;    // kept: frames into its 200-frame cycle
+};
+static_assert(sizeof(StationaryGunParams) == 4 && offsetof(StationaryGunParams, variant) == 0);
+
+// Squad unit (type 52), made by the squad leader (type 53) under its own task.
+struct SquadUnitParams {
+    std::uint8_t number;    // kept: its place among the living units, renumbered by the leader
+    std::uint8_t unlinked;  // kept: set in the frame it died
+    std::uint8_t wound;     // kept: 0 whole, 1 cracked (life below 1200), 2 broken (below 500)
+    std::uint8_t count;     // kept: the number of living units its attack is chosen for
+};
+static_assert(sizeof(SquadUnitParams) == 4);
+
+// Squad leader (type 53).
+struct SquadLeaderParams {
+    std::uint8_t end;    // kept: 0 fighting, 1 timed out (the warning ends with its last sound), 2 no unit left
+    std::uint8_t count;  // kept: living units when it last counted
+    std::uint8_t warned; // kept: set once the warning has started
+    std::uint8_t pad;
+    float phase;         // kept: the formation's turn, radians
+};
+static_assert(sizeof(SquadLeaderParams) == 8 && offsetof(SquadLeaderParams, end) == 0);
+
+// Cross-shooter on a horizontal loop (type 54).
+//   offset 0  float speed: its x speed on the screen, pixels a frame (negative: leftward)
+struct CrossShooterParams {
+    float speed;
+};
+static_assert(sizeof(CrossShooterParams) == 4 && offsetof(CrossShooterParams, speed) == 0);
+
+// Cross-shooter pair (types 55, 56): the type 55 makes its type-56 partner 512 pixels to its right; each holds
+// the other through its object link.
+struct CrossPairParams {
+    std::uint8_t partnered;  // kept: 1 the left one (type 55), 2 the right one (type 56); 0 no pair
+};
+static_assert(sizeof(CrossPairParams) == 1);
 
 }  // namespace enemy

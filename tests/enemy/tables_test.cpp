@@ -184,6 +184,19 @@ TEST_F(NamedStageParams, EachFieldLandsWhereTheBehaviourReadsIt) {
          }},
         {"enemy 97 screen 320 240 param phase=1.5",
          [](gmEnemyWork* e) { EXPECT_EQ(enemy::paramsAs<enemy::CirclerParams>(e).phase, 1.5f); }},
+        // Stage 3: the descender's and dropper's height, the weavers' direction and the darting weaver's creep.
+        {"enemy 39 screen 500 -40 param height=180",
+         [](gmEnemyWork* e) { EXPECT_EQ(enemy::paramsAs<enemy::DescenderParams>(e).height, 180.0f); }},
+        {"enemy 40 screen 450 -40 param height=260.5",
+         [](gmEnemyWork* e) { EXPECT_EQ(enemy::paramsAs<enemy::DropperParams>(e).height, 260.5f); }},
+        {"enemy 88 screen -40 200 param right=1",
+         [](gmEnemyWork* e) { EXPECT_EQ(enemy::paramsAs<enemy::WeaverParams>(e).right, 1); }},
+        {"enemy 90 screen 700 200 param frames=45 right=1",
+         [](gmEnemyWork* e) {
+             const auto& p = enemy::paramsAs<enemy::DartingWeaverParams>(e);
+             EXPECT_EQ(p.creepFrames, 45);
+             EXPECT_EQ(p.right, 1);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

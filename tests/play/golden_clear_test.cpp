@@ -1,4 +1,4 @@
-// The golden clears: recorded plays of stages 1 and 2 on the built archive, replayed as stage replays, follow
+// The golden clears: recorded plays of stages 1 to 3 on the built archive, replayed as stage replays, follow
 // the state check of every key change of the recording and reach STAGE CLEAR with the recorded frame count,
 // life and score. A recording with one changed button leaves its checks. scripts/record-clear makes the
 // recordings anew when a change to the game is meant to change play. The attract demos are the same plays.
@@ -120,7 +120,7 @@ std::vector<std::uint8_t> goldenRecord(std::int32_t stage = 0) {
 }
 
 TEST_F(GoldenClear, EachStageReplaysToStageClearWithEveryCheckMet) {
-    for (std::int32_t stage : {0, 1}) {
+    for (std::int32_t stage : {0, 1, 2}) {
         SCOPED_TRACE("stage " + std::to_string(stage + 1));
         const std::vector<std::uint8_t> record = goldenRecord(stage);
         ASSERT_GT(record.size(), sizeof(persist::stageRecord));
@@ -173,14 +173,21 @@ TEST_F(GoldenClear, TheAttractDemoPlaysTheClearsOpening) {
     for (std::size_t i = 0; i < clear.size(); ++i) ASSERT_EQ(clear[i], demo[i]) << "frame " << i;
 }
 
-// The attract demo of stage 2 (archive entry 43, made from the opening of the golden clear by
-// scripts/record-clear) flies its 30 seconds over the lake with the heroine alive. (A demo starts with the
-// demo's life, not the practice run's, so its play state is not the clear's frame for frame.)
-TEST_F(GoldenClear, TheSecondStagesAttractDemoFliesItsOpening) {
-    constexpr int kDemoFrames = 1800;
-    const Outcome out = run(play::kPlayDemo, kDemoFrames, nullptr, 1);
-    EXPECT_EQ(out.frames, kDemoFrames);
-    EXPECT_GT(play::gmPlayState.life, 0);
-    EXPECT_GT(stage::scroll.scrollX, 1700.0f);
-    EXPECT_GT(play::gmPlayState.stageScores[1], 0u) << "the demo shoots enemies down";
+// The attract demos of stages 2 and 3 (archive entries 43 and 44, made from the openings of the golden clears by
+// scripts/record-clear) fly their 30 seconds with the heroine alive and shoot enemies down. (A demo starts with
+// the demo's life, not the practice run's, so its play state is not the clear's frame for frame.)
+TEST_F(GoldenClear, TheLaterStagesAttractDemosFlyTheirOpenings) {
+    struct Case {
+        std::int32_t stage;
+        float scrolledPast;  // the scroll has come at least this far
+    };
+    for (const Case& c : {Case{1, 1700.0f}, Case{2, 1200.0f}}) {
+        SCOPED_TRACE("stage " + std::to_string(c.stage + 1));
+        constexpr int kDemoFrames = 1800;
+        const Outcome out = run(play::kPlayDemo, kDemoFrames, nullptr, c.stage);
+        EXPECT_EQ(out.frames, kDemoFrames);
+        EXPECT_GT(play::gmPlayState.life, 0);
+        EXPECT_GT(stage::scroll.scrollX, c.scrolledPast);
+        EXPECT_GT(play::gmPlayState.stageScores[static_cast<std::size_t>(c.stage)], 0u) << "the demo shoots enemies down";
+    }
 }

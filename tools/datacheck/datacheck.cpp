@@ -98,18 +98,31 @@ const std::vector<int> kStage2Acts = withEveryStageActs({
     1042, 1049, 1050, 1051, 1052, 1053, 1054, 1055, 1056, 1057, 1064, 1067, 1068, 1069, 1070, 1071, 1072, 1073,
     1074, 1075, 1076, 1077, 1078, 1079,
     1120, 1121, 1122, 1123, 1124, 1125, 1126, 1127});
+// Stage 3: the laser turrets with their charge, beams, fades and strikes, the wall crawler, the rock guns, the
+// squad and the cross-shooters (the second sheet).
+const std::vector<int> kStage3Acts = withEveryStageActs({
+    1060, 1061, 1140, 1141, 1142, 1143, 1144, 1145, 1146, 1147, 1148, 1149, 1150, 1151, 1152, 1153, 1154, 1155,
+    1156, 1157, 1158, 1159, 1160, 1161, 1162, 1163, 1164, 1165, 1166, 1167});
 // The entries of the stages that are built: set, script, demo, map, terrain, tile animation, tile banks, sheets
 // and the stage and boss tracks.
 const std::vector<std::pair<int, std::vector<int>>> kBuiltStageEntries = {
     {1, {4, 5, 42, 54, 64, 69, 74, 79, 89, 90, 91, 140, 141, 142, 143, 321, 322}},
     {2, {43, 55, 65, 70, 75, 80, 93, 340, 341, 342, 343, 322, 323}},
+    {3, {44, 56, 66, 71, 76, 81, 94, 95, 96, 97, 146, 147, 149, 322, 324}},
 };
 struct StageActs {
     int stage;  // 1..5
     int actEntry;
     const std::vector<int>& acts;
 };
-const StageActs kStageActs[] = {{1, 4, kStage1Acts}, {2, 6, kStage2Acts}};
+// Stage 3: the craft and creatures inside the rock of sheet stage3_enemies (descender, dropper, mines,
+// figure-of-eight drifters, faller, weavers).
+const std::vector<int> kStage3EnemyActs = {1036, 1037, 1038, 1039, 1055, 1056, 1057, 1059, 1062, 1240, 1241};
+// Stage 3: the core with satellites, its heart's glow and the twelve satellites of sheet stage3_core.
+const std::vector<int> kStage3CoreActs = {1220, 1221, 1222, 1223, 1224, 1225, 1226, 1227, 1228, 1229, 1230, 1231,
+                                          1232, 1233};
+const StageActs kStageActs[] = {
+    {1, 4, kStage1Acts}, {2, 6, kStage2Acts}, {3, 8, kStage3Acts}, {3, 8, kStage3EnemyActs}, {3, 8, kStage3CoreActs}};
 // Cells the game draws without an act: the boss life frame and fill (420..720) and the bar cells (721..976).
 constexpr int kGaugeFirstCell = 420, kGaugeLastCell = 976;
 

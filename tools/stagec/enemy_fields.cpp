@@ -63,13 +63,39 @@ constexpr EnemyField kFields[] = {
     {97, "phase", offsetof(enemy::CirclerParams, phase), kindOf<decltype(enemy::CirclerParams::phase)>()},
     {98, "phase", offsetof(enemy::CirclerParams, phase), kindOf<decltype(enemy::CirclerParams::phase)>()},
     // Stage 2: the spout, the heron diver and the lotus pod.
+    // Stage 3: the descender, the bouncing dropper and the weavers.
+    {39, "height", offsetof(enemy::DescenderParams, height), kindOf<decltype(enemy::DescenderParams::height)>()},
+    {40, "height", offsetof(enemy::DropperParams, height), kindOf<decltype(enemy::DropperParams::height)>()},
+    {88, "right", offsetof(enemy::WeaverParams, right), kindOf<decltype(enemy::WeaverParams::right)>()},
+    {90, "frames", offsetof(enemy::DartingWeaverParams, creepFrames),
+     kindOf<decltype(enemy::DartingWeaverParams::creepFrames)>()},
+    {90, "right", offsetof(enemy::DartingWeaverParams, right), kindOf<decltype(enemy::DartingWeaverParams::right)>()},
+    // Stage 3: the laser turret, the wall crawler and its generator, the rock guns and the looping cross-shooter.
+    {46, "variant", offsetof(enemy::LaserTurretParams, variant),
+     kindOf<decltype(enemy::LaserTurretParams::variant)>()},
+    {46, "number", offsetof(enemy::LaserTurretParams, number), kindOf<decltype(enemy::LaserTurretParams::number)>()},
+    {48, "side", offsetof(enemy::WallCrawlerParams, side), kindOf<decltype(enemy::WallCrawlerParams::side)>()},
+    {48, "way", offsetof(enemy::WallCrawlerParams, way), kindOf<decltype(enemy::WallCrawlerParams::way)>()},
+    {49, "side", offsetof(enemy::CrawlerGeneratorParams, side),
+     kindOf<decltype(enemy::CrawlerGeneratorParams::side)>()},
+    {49, "way", offsetof(enemy::CrawlerGeneratorParams, way), kindOf<decltype(enemy::CrawlerGeneratorParams::way)>()},
+    {49, "count", offsetof(enemy::CrawlerGeneratorParams, count),
+     kindOf<decltype(enemy::CrawlerGeneratorParams::count)>()},
+    {50, "variant", offsetof(enemy::InvincibleGunParams, variant),
+     kindOf<decltype(enemy::InvincibleGunParams::variant)>()},
+    {51, "variant", offsetof(enemy::StationaryGunParams, variant),
+     kindOf<decltype(enemy::StationaryGunParams::variant)>()},
+    {54, "speed", offsetof(enemy::CrossShooterParams, speed), kindOf<decltype(enemy::CrossShooterParams::speed)>()},
 };
-static_assert(std::size(kFields) == 24);
+static_assert(std::size(kFields) == 39);
 
 // Types whose behaviour reads nothing from the stage: they take no named fields (and need no raw bytes).
 constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  18,
-                                       19, 21, 22, 24, 25, 35, 36, 99, 102, 104, 105};
-static_assert(std::size(kTypesWithoutFields) == 22);
+                                       19, 21, 22, 24, 25, 35, 36, 99, 102, 104, 105,
+                                       // Stage 3: the mines, the figure-of-eight drifters, the faller and its generator;
+                                       // the laser waves, the squad and the cross-shooter pair.
+                                       41, 42, 43, 44, 45, 89, 47, 52, 53, 55, 56};
+static_assert(std::size(kTypesWithoutFields) == 33);
 
 unsigned widthOf(FieldKind kind) {
     switch (kind) {
