@@ -1,6 +1,10 @@
 // The three hit lists, the shape tests and the class routines of the hit check.
 #include "stage/hit_check.hpp"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "ids/acts.hpp"
 #include "ids/sound_effects.hpp"
 #include "render/media_sets.hpp"
@@ -163,7 +167,10 @@ void magicRoutine(play::gmObjTaskWork* magic) {
             if (!shapesOverlap(*magic, *e)) continue;
             magic->hitFlags |= 0x4000;
             e->hurtFlags |= 0x1000;
-            magic->life -= e->life;
+            // An invincible enemy's life is near the top of the range: the star's life bottoms out instead of
+            // wrapping round to a full one when it touches two of them.
+            magic->life = static_cast<std::int32_t>(std::max<std::int64_t>(
+                static_cast<std::int64_t>(magic->life) - e->life, std::numeric_limits<std::int32_t>::min()));
             livesTaken += e->life;
             e->life -= damageOf(magic);
             magic->hitAttr = e->attr;

@@ -208,6 +208,16 @@ TEST_F(HitCheckTest, MagicKindsSpendTheirDamageDifferently) {
     EXPECT_EQ(star->workAs<play::MagicWork>().damage, 14);
     EXPECT_EQ(a->hurtFlags, 0x1000u);
 
+    // A STAR across two invincible enemies (their lives at the top of the range) is spent, not given its life
+    // back by a wrap-around.
+    stage::clearHitLists();
+    auto* spent = magicAt(700, 100, play::kMagicStar, 64, 64);
+    stage::registerStriker(spent);
+    enemyAt(700, 100, enemy::kLifeMax, enemy::eaInvincible);
+    enemyAt(704, 100, enemy::kLifeMax, enemy::eaInvincible);
+    run();
+    EXPECT_LT(spent->life, 0);
+
     // EBALL: its damage shrinks to what its life can still pay, and it stops once spent.
     stage::clearHitLists();
     auto* eball = magicAt(300, 300, play::kMagicEball, 7, 16);
