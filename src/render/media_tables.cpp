@@ -19,11 +19,11 @@ const std::array<GraphicsSetRow, kGraphicsSetCount> graphicsSets{{
     // 3 GAME MAIN stage 3
     { 9,  8,       81, 21, {2, 87, 88, 0, 0, 94, 95, 96, 97, 149, 146, 147, 142, 143, 148, 159, 156, 162, 163, 170, 171}},
     // 4 GAME MAIN stage 4
-    {11, 10,       82, 21, {2, 87, 88, 0, 0, 98, 99, 0, 0, 0, 150, 151, 0, 0, 0, 160, 156, 172, 173, 174, 175}},
+    {11, 10,       82, 21, {2, 87, 88, 0, 0, 98, 99, 344, 345, 0, 150, 151, 142, 143, 0, 160, 156, 172, 173, 174, 175}},
     // 5 GAME MAIN stage 5
     {13, 12,       83, 21, {2, 87, 88, 0, 0, 100, 101, 0, 102, 0, 152, 153, 154, 155, 0, 161, 156, 172, 176, 177, 178}},
     // 6 BG EDIT: stage s's four tile banks in slots 4s + 1 .. 4s + 4, as each stage's own set has them
-    { 3,  1, kNoEntry, 21, {2, 89, 90, 91, 92, 93, 340, 341, 342, 94, 95, 96, 97, 98, 99, 140, 140, 100, 101, 140,
+    { 3,  1, kNoEntry, 21, {2, 89, 90, 91, 92, 93, 340, 341, 342, 94, 95, 96, 97, 98, 99, 344, 345, 100, 101, 140,
                             102}},
     // 7 STAGE START
     {15, 14, kNoEntry, 21, {2, 87, 0, 0, 0, 103, 0, 0, 0, 0, 104, 105, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
@@ -68,7 +68,7 @@ const std::array<MusicTrackRow, kMusicTrackCount> musicTracks{{
     {PlayType::loop, 1667, 324},
     {PlayType::loop, 1500, 322},
     {PlayType::loop, 1200, 325},
-    {PlayType::loop, 1500, 322},
+    {PlayType::loop, 1500, 333},  // stage 4's own boss theme
     {PlayType::loop, 7500, 326},
     {PlayType::loop, 1500, 322},
     {PlayType::loop, 8333, 327},
