@@ -49,8 +49,8 @@ struct Beat {
 };
 constexpr Beat kBeatRest{0.03f, 0.10f}, kBeatSweep{0.045f, 0.42f}, kBeatRamp{0.11f, 0.26f};
 constexpr float kBeatAmpEase = 0.004f;
-constexpr float kWingBase = 1.05f;  // the far wing rises at this angle above the body's back, the near one below
-constexpr float kWingCurl = 0.075f, kWingCurlBeat = 0.1f;  // the links bend back, more as the wing sweeps
+constexpr float kWingBase = 1.2f;  // the far wing rises at this angle above the body's back, the near one below
+constexpr float kWingCurl = 0.04f, kWingCurlBeat = 0.1f;  // the links bend back, more as the wing sweeps
 
 // Depths against the body: the far root 0.001 behind, the near one 0.001 in front; each wing's joints lie just
 // beyond the body on their side, under their root.
@@ -60,11 +60,11 @@ constexpr float kJointDepth[2] = {0.0015f, -0.0005f};
 // The body's prow gun.
 constexpr float kMuzzleX = -104, kMuzzleY = 10;
 
-constexpr Gun kFanGun{.kind = 70, .count = 5, .flags = sfAimAlways | sfFan, .spread = 0.2f, .interval = 30,
-                      .firstTimer = 30};
+constexpr Gun kFanGun{
+    .kind = 70, .count = 5, .flags = sfAimAlways | sfFan, .spread = 0.2f, .interval = 30, .firstTimer = 30};
 constexpr Gun kBoltGun{.kind = 73, .interval = 60, .firstTimer = 30, .angle = kPi};
-constexpr Gun kBounceGun{.kind = 15, .count = 3, .flags = sfAimAlways | sfFan, .spread = 0.3f, .interval = 80,
-                         .firstTimer = 30};
+constexpr Gun kBounceGun{
+    .kind = 15, .count = 3, .flags = sfAimAlways | sfFan, .spread = 0.3f, .interval = 80, .firstTimer = 30};
 
 // The roots' guns.
 enum : std::uint8_t { kRootIdle = 0, kRootStream = 1, kRootAimed = 2, kRootPairs = 3, kRootFinal = 4 };
@@ -75,8 +75,8 @@ constexpr Gun kRootAimedGun{.kind = 13, .flags = sfAimAlways, .interval = random
 constexpr std::uint16_t kRootAimedMiddle = randomInterval(12, 16), kRootAimedLast = 4;
 constexpr std::int32_t kRootAimedMiddleFrom = 300, kRootAimedLastFrom = 500;
 // Mode 2: pairs of fast needles that sweep up and down with a wing of their own.
-constexpr Gun kRootPairGun{.kind = 14, .count = 2, .flags = sfFan, .spread = 0.24f, .interval = 4, .firstTimer = 20,
-                           .angle = kPi};
+constexpr Gun kRootPairGun{
+    .kind = 14, .count = 2, .flags = sfFan, .spread = 0.24f, .interval = 4, .firstTimer = 20, .angle = kPi};
 constexpr float kPairSweep = 0.6f, kPairSweepStep = 0.018f;
 constexpr Gun kRootFinalGun{.kind = 13, .flags = sfAimAlways, .interval = randomInterval(15, 20), .firstTimer = 30};
 
@@ -297,8 +297,8 @@ void jointThink(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
 constexpr std::int32_t kJointActs[2][kWingJoints] = {
     {act::joint_far_0, act::joint_far_1, act::joint_far_2, act::joint_far_3, act::joint_far_4, act::joint_far_5,
      act::joint_far_6, act::joint_far_7, act::joint_far_8, act::joint_far_9},
-    {act::joint_near_0, act::joint_near_1, act::joint_near_2, act::joint_near_3, act::joint_near_4,
-     act::joint_near_5, act::joint_near_6, act::joint_near_7, act::joint_near_8, act::joint_near_9},
+    {act::joint_near_0, act::joint_near_1, act::joint_near_2, act::joint_near_3, act::joint_near_4, act::joint_near_5,
+     act::joint_near_6, act::joint_near_7, act::joint_near_8, act::joint_near_9},
 };
 
 task::sysTask* makePart(task::sysTask* body, play::gmObjTaskWork* o, std::int32_t type, std::uint8_t wing,
@@ -353,8 +353,7 @@ void initWingedMachine(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork*
     c = WingedMachineParams{};
     c.beatAmp = kBeatRest.amp;
     for (std::uint8_t wing = 0; wing < 2; ++wing) {
-        makePart(task, o, 70, wing, 0, o->z + kRootDepth[wing], wing == 0 ? act::root_far : act::root_near,
-                 rootThink);
+        makePart(task, o, 70, wing, 0, o->z + kRootDepth[wing], wing == 0 ? act::root_far : act::root_near, rootThink);
         for (std::uint8_t k = 0; k < kWingJoints; ++k)
             makePart(task, o, 71, wing, k, o->z + kJointDepth[wing], kJointActs[wing][k], jointThink);
     }

@@ -16,7 +16,7 @@ inline constexpr std::uint8_t kMachineFinalMode = 3;
 
 inline constexpr int kWingJoints = 10;
 // Where the two wing roots sit on the body (offsets from its middle): the far wing's above, the near wing's below.
-inline constexpr float kWingRootX[2] = {22, 14}, kWingRootY[2] = {-38, 26};
+inline constexpr float kWingRootX[2] = {30, 40}, kWingRootY[2] = {-44, 34};
 // The length of each link of a wing, from the root out to the tip.
 inline constexpr std::array<float, kWingJoints> kWingLinks{22, 21, 20, 19, 18, 17, 16, 15, 14, 13};
 
