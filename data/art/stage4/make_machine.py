@@ -40,6 +40,11 @@ def hull
   poly 70 -50 98 -66 104 -64 94 -46
   style fill brass5 outline ink 1
   poly 86 62 92 70 80 72 76 66
+  # the queen's pennant streaming from the back fin
+  style fill crimson5 to crimson2 outline ink 1.2 rim crimson6 1
+  poly 104 -68 142 -74 134 -66 143 -58 102 -62
+  style fill brass5
+  poly 104 -68 112 -69 110 -63 102 -62
   # the two engines
   use engine 98 -28
   use engine 90 28
@@ -51,6 +56,12 @@ def hull
   poly -122 18 -96 30 -52 44 0 52 56 48 100 34 122 14 110 28 60 40 0 42 -50 34 -92 20
   style fill hull6 alpha 0.35
   poly -92 -26 -44 -44 8 -52 56 -48 52 -40 6 -44 -40 -36 -84 -20
+  # brass trim along the back's ridge
+  line -118 -10 -92 -26 1.6 brass4
+  line -92 -26 -44 -44 1.6 brass4
+  line 24 -50 56 -48 1.6 brass4
+  line 56 -48 96 -34 1.6 brass4
+  line 96 -34 120 -12 1.6 brass4
   # plate seams
   line -84 -22 -70 26 1.2 #2a2f5cc0
   line -20 -46 -14 48 1.2 #2a2f5cc0
