@@ -101,4 +101,7 @@ void initCrossShooter(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* 
 void initCrossPair(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);         // type 55
 void initCrossPartner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 56
 
+// Stage 4 boss.
+void initWingedMachine(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 69 and its wings
+
 }  // namespace enemy

@@ -475,4 +475,32 @@ struct CrossPairParams {
 };
 static_assert(sizeof(CrossPairParams) == 1);
 
+// ---- Stage 4 boss: the winged machine (types 69, 70, 71) ----
+
+// Winged machine (type 69): where it is in its fight, its weave, its wings' beat and its flight in the final
+// mode; the wing roots and joints read the mode and the beat every frame. It reads nothing from the stage.
+struct WingedMachineParams {
+    std::uint8_t step;      // 0 falling in, 1 flying to its mode point, 2 in a mode, 3 the final mode
+    std::uint8_t modeNo;    // modes begun so far; the first six are 0, 1, 2, 0, 1, 2, then the final mode
+    std::uint8_t mode;      // 0 fans and weave, 1 heavy bolts, 2 bouncing fans, 3 final
+    std::uint8_t entryFrames;  // frames since it came in (counted to its arrival sound)
+    std::int32_t timer;     // frames left in the mode
+    float weave;            // the weave's t
+    float beat;             // the wings' beat, radians
+    float beatAmp;          // how far the wings sweep either way, radians
+    float speed;            // in the final mode
+    float heading;          // in the final mode, radians
+};
+static_assert(sizeof(WingedMachineParams) == 28 && offsetof(WingedMachineParams, timer) == 4);
+
+// Wing root (type 70) and wing joint (type 71), made by the machine: which wing and which joint of it, and the
+// gun a root has loaded.
+struct WingPartParams {
+    std::uint8_t wing;   // 0 the far wing (raised, behind the body), 1 the near wing (lowered, in front)
+    std::uint8_t joint;  // 0..9 along the wing, for a joint
+    std::uint8_t gun;    // a root's loaded gun: 0 none, 1 left stream, 2 aimed, 3 sweeping pairs, 4 final
+    std::uint8_t pad;
+};
+static_assert(sizeof(WingPartParams) == 4);
+
 }  // namespace enemy

@@ -35,7 +35,7 @@ const std::vector<GraphicsSet> kGraphicsSets = {
     {5, 4, 79, {2, 87, 88, 0, 0, 89, 90, 91, 92, 0, 140, 141, 142, 143, 0, 157, 156, 162, 163, 164, 165}},
     {7, 6, 80, {2, 87, 88, 0, 0, 93, 0, 0, 0, 0, 144, 145, 0, 0, 0, 158, 156, 166, 167, 168, 169}},
     {9, 8, 81, {2, 87, 88, 0, 0, 94, 95, 96, 97, 0, 146, 147, 148, 149, 0, 159, 156, 162, 163, 170, 171}},
-    {11, 10, 82, {2, 87, 88, 0, 0, 98, 99, 344, 345, 0, 150, 151, 142, 143, 0, 160, 156, 172, 173, 174, 175}},
+    {11, 10, 82, {2, 87, 88, 0, 0, 98, 99, 344, 345, 152, 150, 151, 142, 143, 0, 160, 156, 172, 173, 174, 175}},
     {13, 12, 83, {2, 87, 88, 0, 0, 100, 101, 0, 102, 0, 152, 153, 154, 155, 0, 161, 156, 172, 176, 177, 178}},
     {3, 1, -1, {2, 89, 90, 91, 92, 93, 140, 140, 140, 94, 95, 96, 97, 98, 99, 140, 140, 100, 101, 140, 102}},
     {15, 14, -1, {2, 87, 0, 0, 0, 103, 0, 0, 0, 0, 104, 105}},
@@ -121,8 +121,13 @@ const std::vector<int> kStage3EnemyActs = {1036, 1037, 1038, 1039, 1055, 1056, 1
 // Stage 3: the core with satellites, its heart's glow and the twelve satellites of sheet stage3_core.
 const std::vector<int> kStage3CoreActs = {1220, 1221, 1222, 1223, 1224, 1225, 1226, 1227, 1228, 1229, 1230, 1231,
                                           1232, 1233};
+// Stage 4 boss: the winged machine's body (and its raging), its two wing roots and the twenty wing joints of
+// sheet stage4_machine.
+const std::vector<int> kStage4MachineActs = {1400, 1401, 1402, 1403, 1404, 1405, 1406, 1407, 1408, 1409, 1410, 1411,
+                                             1412, 1413, 1414, 1415, 1416, 1417, 1418, 1419, 1420, 1421, 1422, 1423};
 const StageActs kStageActs[] = {
-    {1, 4, kStage1Acts}, {2, 6, kStage2Acts}, {3, 8, kStage3Acts}, {3, 8, kStage3EnemyActs}, {3, 8, kStage3CoreActs}};
+    {1, 4, kStage1Acts}, {2, 6, kStage2Acts}, {3, 8, kStage3Acts}, {3, 8, kStage3EnemyActs}, {3, 8, kStage3CoreActs},
+    {4, 10, kStage4MachineActs}};
 // Cells the game draws without an act: the boss life frame and fill (420..720) and the bar cells (721..976).
 constexpr int kGaugeFirstCell = 420, kGaugeLastCell = 976;
 
