@@ -5,15 +5,21 @@
 // velnor-kill-harness [--runs N] [--seed S] [--max-ms M] [--folder DIR] [--game BIN] [--game-every K]
 //   Runs N kills (default 8) in one run folder (a fresh one below the temporary folder unless --folder names
 //   one), each after a random delay of up to M milliseconds (default 400) from the start of a writer. With
-//   --game the game BIN is started headless on the folder after every K-th kill (default every kill) and must
+//   --game the game BIN (with the archive of its build tree) is started headless on the folder after every K-th kill (default every kill) and must
 //   come up without moving a record aside or logging a damaged file. Prints one line per kill and a summary;
 //   exits 1 when any check failed.
-// velnor-kill-harness --write DIR FIRST
+// velnor-kill-harness --sweep [--folder DIR]
+//   Kills at every moment a file changes instead: a folder holding two whole generations is copied, and a
+//   writer of the third is killed right before its first, second, ... rename or deletion, until one gets
+//   through the whole generation; every copy is checked as above.
+// velnor-kill-harness --write DIR FIRST [DIE_AT]
 //   The writer: in DIR, generation after generation from FIRST on, until it is killed, it saves what a player's
 //   session saves: the settings, the key assignment, a run of three stages (last play and stage bests), a
 //   ranking entry, a replay slot and an export of that slot. Every value written is made from the generation
 //   number, so that the checker can tell which generation a file comes from. It writes "B g" to its standard
-//   output before generation g and "D g" once every file of it is written.
+//   output before generation g and "D g" once every file of it is written. With DIE_AT it writes generation FIRST
+//   alone and kills itself right before the DIE_AT-th rename or deletion of it (a larger number: it ends).
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -46,6 +52,36 @@
 
 namespace fs = std::filesystem;
 
+// The moments a file changes: every rename and deletion of the writer goes through these, and the writer with a
+// DIE_AT dies right before the one it was told.
+namespace {
+long dieAt = -1;
+long fileChanges = 0;
+void beforeFileChange() {
+    if (dieAt > 0 && ++fileChanges == dieAt) ::kill(::getpid(), SIGKILL);
+}
+template <typename Fn>
+Fn realFunction(const char* name) {
+    return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
+}
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) {
+    static const auto real = realFunction<int (*)(const char*, const char*)>("rename");
+    beforeFileChange();
+    return real(from, to);
+}
+extern "C" int remove(const char* path) {
+    static const auto real = realFunction<int (*)(const char*)>("remove");
+    beforeFileChange();
+    return real(path);
+}
+extern "C" int unlink(const char* path) {
+    static const auto real = realFunction<int (*)(const char*)>("unlink");
+    beforeFileChange();
+    return real(path);
+}
+
 namespace {
 
 constexpr int kStages = 3;      // the scripted run plays three stages
@@ -75,7 +111,11 @@ std::array<int, input::kAssignableCount> buttonsFor(std::uint32_t g) {
 }
 
 std::uint32_t scoreFor(std::uint32_t g, int stage) { return g * 10 + static_cast<std::uint32_t>(stage); }
-std::string titleFor(std::uint32_t g) { return "G" + std::to_string(g); }
+std::string titleFor(std::uint32_t g) {
+    char title[16];
+    std::snprintf(title, sizeof title, "G%u", g);
+    return title;
+}
 
 void say(const char* what, std::uint32_t g) {
     char line[32];
@@ -112,7 +152,7 @@ void writeGeneration(std::uint32_t g) {
         app::appLog("harness: the export cannot be written");
 }
 
-[[noreturn]] void runWriter(const std::string& folder, std::uint32_t first) {
+[[noreturn]] void runWriter(const std::string& folder, std::uint32_t first, long dieAtChange) {
     fs::current_path(folder);
     app::setLogPath("harness-log.txt");
     for (const char* f : kSaveFolders)
@@ -120,8 +160,11 @@ void writeGeneration(std::uint32_t g) {
     (void)persist::results.loadAll();
     for (std::uint32_t g = first;; ++g) {
         say("B", g);
+        dieAt = dieAtChange;
         writeGeneration(g);
+        dieAt = -1;
         say("D", g);
+        if (dieAtChange > 0) std::exit(0);
     }
 }
 
@@ -238,6 +281,11 @@ std::vector<std::string> checkFolder(const std::string& folder, const Span& span
 // Starts the game headless in folder for a moment and reads its log: it must not have found a damaged file.
 std::vector<std::string> startGame(const std::string& game, const std::string& folder) {
     std::vector<std::string> problems;
+    // The archive the game was built with, beside the game in its build tree.
+    const fs::path archive = fs::path(game).parent_path() / "data" / "data.bin";
+    std::error_code ec;
+    fs::create_directories(fs::path(folder) / "data", ec);
+    if (!fs::exists(fs::path(folder) / "data" / "data.bin")) fs::create_symlink(archive, fs::path(folder) / "data" / "data.bin", ec);
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(folder.c_str()) != 0) std::_Exit(126);
@@ -267,6 +315,89 @@ std::vector<std::string> startGame(const std::string& game, const std::string& f
     return problems;
 }
 
+// Starts the writer on folder from generation first; its standard output comes through the returned pipe end.
+pid_t startWriter(const char* self, const std::string& folder, std::uint32_t first, long dieAtChange, int& output) {
+    int out[2];
+    if (::pipe(out) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        const std::string firstText = std::to_string(first), dieText = std::to_string(dieAtChange);
+        ::execl(self, self, "--write", folder.c_str(), firstText.c_str(), dieText.c_str(), static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    ::close(out[1]);
+    output = out[0];
+    return pid;
+}
+
+// Reads what the writer said until it ended: the last generation begun and the last one done.
+void readWriter(int output, std::uint32_t& begun, std::uint32_t& done) {
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(output, buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+    ::close(output);
+    begun = done = 0;
+    for (std::size_t at = 0; at < said.size();) {
+        const std::size_t end = said.find('\n', at);
+        if (end == std::string::npos) break;
+        unsigned g = 0;
+        char what = 0;
+        if (std::sscanf(said.c_str() + at, "%c %u", &what, &g) == 2) (what == 'B' ? begun : done) = g;
+        at = end + 1;
+    }
+}
+
+int runSweep(std::string folder, const char* self) {
+    const bool scratch = folder.empty();
+    if (scratch) {
+        char name[] = "/tmp/velnor-sweep-XXXXXX";
+        if (!::mkdtemp(name)) return 2;
+        folder = name;
+    }
+    const std::string base = folder + "/base", trial = folder + "/trial";
+    fs::create_directories(base);
+    for (std::uint32_t g = 1; g <= 2; ++g) {
+        int output = -1;
+        const pid_t pid = startWriter(self, base, g, 1000000, output);
+        std::uint32_t begun = 0, done = 0;
+        readWriter(output, begun, done);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (done != g) {
+            std::printf("sweep: the writer did not write generation %u whole\n", g);
+            return 2;
+        }
+    }
+    int failed = 0, kills = 0;
+    for (long at = 1;; ++at) {
+        fs::remove_all(trial);
+        fs::copy(base, trial, fs::copy_options::recursive);
+        int output = -1;
+        const pid_t pid = startWriter(self, trial, 3, at, output);
+        std::uint32_t begun = 0, done = 0;
+        readWriter(output, begun, done);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        const Span span{done == 3 ? 3u : 2u, 3};
+        const std::vector<std::string> problems = checkFolder(trial, span);
+        if (!problems.empty()) {
+            ++failed;
+            std::printf("sweep: killed before file change %ld of generation 3: FAILED\n", at);
+            for (const std::string& p : problems) std::printf("    %s\n", p.c_str());
+        }
+        if (!killed) break;
+        ++kills;
+    }
+    std::printf("sweep: %d kills, one before every rename and deletion of a generation, then one whole; %d failed\n",
+                kills, failed);
+    if (scratch && failed == 0) fs::remove_all(folder);
+    return failed == 0 ? 0 : 1;
+}
+
 int runHarness(int runs, std::uint32_t seed, int maxMs, std::string folder, const std::string& game, int gameEvery,
                const char* self) {
     const bool scratch = folder.empty();
@@ -283,37 +414,17 @@ int runHarness(int runs, std::uint32_t seed, int maxMs, std::string folder, cons
     int failed = 0, generationsDone = 0, killsMidGeneration = 0, gameStarts = 0;
     std::printf("kill harness: %d runs, seed %u, up to %d ms, folder %s\n", runs, seed, maxMs, folder.c_str());
     for (int run = 1; run <= runs; ++run) {
-        int out[2];
-        if (::pipe(out) != 0) return 2;
         const std::uint32_t first = span.hi + 1;
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::close(out[1]);
-            const std::string firstText = std::to_string(first);
-            ::execl(self, self, "--write", folder.c_str(), firstText.c_str(), static_cast<char*>(nullptr));
-            std::_Exit(127);
-        }
-        ::close(out[1]);
+        int output = -1;
+        const pid_t pid = startWriter(self, folder, first, -1, output);
+        if (pid < 0) return 2;
         const int waitUs = delay(random);
         std::this_thread::sleep_for(std::chrono::microseconds(waitUs));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
-        std::string said;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
-        ::close(out[0]);
         std::uint32_t begun = 0, done = 0;
-        for (std::size_t at = 0; at < said.size();) {
-            const std::size_t end = said.find('\n', at);
-            if (end == std::string::npos) break;
-            unsigned g = 0;
-            char what = 0;
-            if (std::sscanf(said.c_str() + at, "%c %u", &what, &g) == 2) (what == 'B' ? begun : done) = g;
-            at = end + 1;
-        }
+        readWriter(output, begun, done);
         if (done > 0) span.lo = done;
         if (begun > 0) span.hi = begun;
         generationsDone += done ? static_cast<int>(done - first + 1) : 0;
@@ -342,13 +453,19 @@ int runHarness(int runs, std::uint32_t seed, int maxMs, std::string folder, cons
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--write") == 0)
-        runWriter(argv[2], static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10)));
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--write") == 0)
+        runWriter(argv[2], static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10)),
+                  argc == 5 ? std::strtol(argv[4], nullptr, 10) : -1);
+    bool sweep = false;
     int runs = 8, maxMs = 400, gameEvery = 1;
     std::uint32_t seed = 1;
     std::string folder, game;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--sweep") {
+            sweep = true;
+            continue;
+        }
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!v) {
             std::fprintf(stderr, "velnor-kill-harness: %s needs a value\n", a.c_str());
@@ -367,5 +484,6 @@ int main(int argc, char** argv) {
         ++i;
     }
     app::setLogPath("/dev/null");
+    if (sweep) return runSweep(folder, "/proc/self/exe");
     return runHarness(runs, seed, maxMs, folder, game, gameEvery, "/proc/self/exe");
 }
