@@ -58,6 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 editor::drawEditor(s);
                 render::discardDrawList();
             }
+            // Every button let go before the next page, as a player's hands would: a range being selected with
+            // OPTION held is taken then, before another state could see it half made.
+            editor::FrameRequests requests;
+            editor::stepEditor(s, 0, 0, requests);
         }
     }
     s.editorPage = editor::pageMainMenu;

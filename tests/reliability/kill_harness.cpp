@@ -12,6 +12,9 @@
 //   Kills at every moment a file changes instead: a folder holding two whole generations is copied, and a
 //   writer of the third is killed right before its first, second, ... rename or deletion, until one gets
 //   through the whole generation; every copy is checked as above.
+// velnor-kill-harness --save-into DIR G [LOG]
+//   Writes generation G once in DIR (made if missing), as the writer does, and prints the lines the save
+//   logged (into LOG when given, else into DIR); with --check DIR LO HI then, every save file must be whole and of a generation from LO to HI.
 // velnor-kill-harness --write DIR FIRST [DIE_AT]
 //   The writer: in DIR, generation after generation from FIRST on, until it is killed, it saves what a player's
 //   session saves: the settings, the key assignment, a run of three stages (last play and stage bests), a
@@ -229,7 +232,8 @@ std::vector<std::string> checkFolder(const std::string& folder, const Span& span
     Check c;
     const fs::path back = fs::current_path();
     fs::current_path(folder);
-    const std::string expectDir = "expect";
+    // The expected key file is written by the game's own writer, outside the folder (which may be full).
+    const std::string expectDir = (fs::temp_directory_path() / ("velnor-expect-" + std::to_string(::getpid()))).string();
     fs::create_directories(expectDir);
     checkTextFile(c, span, app::kSettingsPath, [](std::uint32_t g) {
         const std::string t = app::settingsText(settingsFor(g), {});
@@ -456,6 +460,33 @@ int main(int argc, char** argv) {
     if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--write") == 0)
         runWriter(argv[2], static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10)),
                   argc == 5 ? std::strtol(argv[4], nullptr, 10) : -1);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--save-into") == 0) {
+        const std::string logPath = argc == 5 ? fs::absolute(argv[4]).string() : std::string("harness-log.txt");
+        fs::create_directories(argv[2]);
+        const fs::path back = fs::current_path();
+        fs::current_path(argv[2]);
+        for (const char* f : kSaveFolders)
+            if (!kit::folderExists(f)) (void)kit::makeFolder(f);
+        std::error_code ec;
+        fs::remove(logPath, ec);
+        app::setLogPath(logPath);
+        (void)persist::results.loadAll();
+        writeGeneration(static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10)));
+        std::vector<unsigned char> log = bytesOf(logPath);
+        std::fwrite(log.data(), 1, log.size(), stdout);
+        fs::current_path(back);
+        return 0;
+    }
+    if (argc == 5 && std::strcmp(argv[1], "--check") == 0) {
+        app::setLogPath("/dev/null");
+        const Span span{static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10)),
+                        static_cast<std::uint32_t>(std::strtoul(argv[4], nullptr, 10))};
+        const std::vector<std::string> problems = checkFolder(argv[2], span);
+        for (const std::string& p : problems) std::printf("    %s\n", p.c_str());
+        std::printf("check of %s for generations %u..%u: %s\n", argv[2], span.lo, span.hi,
+                    problems.empty() ? "ok" : "FAILED");
+        return problems.empty() ? 0 : 1;
+    }
     bool sweep = false;
     int runs = 8, maxMs = 400, gameEvery = 1;
     std::uint32_t seed = 1;
