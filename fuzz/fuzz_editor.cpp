@@ -18,8 +18,8 @@
 
 namespace {
 // Buttons for a frame, taken from the file's own bytes so that every file is edited differently.
-constexpr std::uint32_t kButtons[] = {input::kBtnUp,   input::kBtnDown, input::kBtnLeft,  input::kBtnRight,
-                                      input::kBtnYes,  input::kBtnNo,   input::kBtnShot,  input::kBtnOption,
+constexpr std::uint32_t kButtons[] = {input::kBtnUp,    input::kBtnDown,      input::kBtnLeft,      input::kBtnRight,
+                                      input::kBtnYes,   input::kBtnNo,        input::kBtnShot,      input::kBtnOption,
                                       input::kBtnPause, input::kBtnMagicNext, input::kBtnMagicPrev, 0};
 }  // namespace
 

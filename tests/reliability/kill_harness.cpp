@@ -5,16 +5,17 @@
 // velnor-kill-harness [--runs N] [--seed S] [--max-ms M] [--folder DIR] [--game BIN] [--game-every K]
 //   Runs N kills (default 8) in one run folder (a fresh one below the temporary folder unless --folder names
 //   one), each after a random delay of up to M milliseconds (default 400) from the start of a writer. With
-//   --game the game BIN (with the archive of its build tree) is started headless on the folder after every K-th kill (default every kill) and must
-//   come up without moving a record aside or logging a damaged file. Prints one line per kill and a summary;
-//   exits 1 when any check failed.
+//   --game the game BIN (with the archive of its build tree) is started headless on the folder after every K-th kill
+//   (default every kill) and must come up without moving a record aside or logging a damaged file. Prints one line per
+//   kill and a summary; exits 1 when any check failed.
 // velnor-kill-harness --sweep [--folder DIR]
 //   Kills at every moment a file changes instead: a folder holding two whole generations is copied, and a
 //   writer of the third is killed right before its first, second, ... rename or deletion, until one gets
 //   through the whole generation; every copy is checked as above.
 // velnor-kill-harness --save-into DIR G [LOG]
 //   Writes generation G once in DIR (made if missing), as the writer does, and prints the lines the save
-//   logged (into LOG when given, else into DIR); with --check DIR LO HI then, every save file must be whole and of a generation from LO to HI.
+//   logged (into LOG when given, else into DIR); with --check DIR LO HI then, every save file must be whole and of a
+//   generation from LO to HI.
 // velnor-kill-harness --write DIR FIRST [DIE_AT]
 //   The writer: in DIR, generation after generation from FIRST on, until it is killed, it saves what a player's
 //   session saves: the settings, the key assignment, a run of three stages (last play and stage bests), a
@@ -233,7 +234,8 @@ std::vector<std::string> checkFolder(const std::string& folder, const Span& span
     const fs::path back = fs::current_path();
     fs::current_path(folder);
     // The expected key file is written by the game's own writer, outside the folder (which may be full).
-    const std::string expectDir = (fs::temp_directory_path() / ("velnor-expect-" + std::to_string(::getpid()))).string();
+    const std::string expectDir =
+        (fs::temp_directory_path() / ("velnor-expect-" + std::to_string(::getpid()))).string();
     fs::create_directories(expectDir);
     checkTextFile(c, span, app::kSettingsPath, [](std::uint32_t g) {
         const std::string t = app::settingsText(settingsFor(g), {});
@@ -289,7 +291,8 @@ std::vector<std::string> startGame(const std::string& game, const std::string& f
     const fs::path archive = fs::path(game).parent_path() / "data" / "data.bin";
     std::error_code ec;
     fs::create_directories(fs::path(folder) / "data", ec);
-    if (!fs::exists(fs::path(folder) / "data" / "data.bin")) fs::create_symlink(archive, fs::path(folder) / "data" / "data.bin", ec);
+    if (!fs::exists(fs::path(folder) / "data" / "data.bin"))
+        fs::create_symlink(archive, fs::path(folder) / "data" / "data.bin", ec);
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(folder.c_str()) != 0) std::_Exit(126);
@@ -447,9 +450,10 @@ int runHarness(int runs, std::uint32_t seed, int maxMs, std::string folder, cons
         if (!problems.empty()) ++failed;
         std::fflush(stdout);
     }
-    std::printf("kill harness: %d kills, %d inside a generation, %d generations written whole, %d game starts, "
-                "%d failed\n",
-                runs, killsMidGeneration, generationsDone, gameStarts, failed);
+    std::printf(
+        "kill harness: %d kills, %d inside a generation, %d generations written whole, %d game starts, "
+        "%d failed\n",
+        runs, killsMidGeneration, generationsDone, gameStarts, failed);
     if (scratch && failed == 0) fs::remove_all(folder);
     return failed == 0 ? 0 : 1;
 }
@@ -502,12 +506,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "velnor-kill-harness: %s needs a value\n", a.c_str());
             return 2;
         }
-        if (a == "--runs") runs = std::atoi(v);
-        else if (a == "--seed") seed = static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10));
-        else if (a == "--max-ms") maxMs = std::atoi(v);
-        else if (a == "--folder") folder = v;
-        else if (a == "--game") game = v;
-        else if (a == "--game-every") gameEvery = std::max(1, std::atoi(v));
+        if (a == "--runs")
+            runs = std::atoi(v);
+        else if (a == "--seed")
+            seed = static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10));
+        else if (a == "--max-ms")
+            maxMs = std::atoi(v);
+        else if (a == "--folder")
+            folder = v;
+        else if (a == "--game")
+            game = v;
+        else if (a == "--game-every")
+            gameEvery = std::max(1, std::atoi(v));
         else {
             std::fprintf(stderr, "velnor-kill-harness: unknown option %s\n", a.c_str());
             return 2;

@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 using Files = std::map<std::string, std::vector<unsigned char>>;
 
 constexpr const char* kFolders[] = {"save",           "save/temp",   "save/ranking", "save/replay",
-                                    "save/stagebest", "save/import", "save/export", "bgedit"};
+                                    "save/stagebest", "save/import", "save/export",  "bgedit"};
 constexpr int kSlot = 2;
 
 // Every file below the save and editor folders with its bytes.
@@ -61,8 +61,10 @@ std::string changedFiles(const Files& now, const Files& before) {
     std::string changed;
     for (const auto& [path, bytes] : now) {
         const auto old = before.find(path);
-        if (old == before.end()) changed += path + " (new) ";
-        else if (old->second != bytes) changed += path + " (changed) ";
+        if (old == before.end())
+            changed += path + " (new) ";
+        else if (old->second != bytes)
+            changed += path + " (changed) ";
     }
     for (const auto& [path, bytes] : before)
         if (!now.count(path)) changed += path + " (gone) ";
@@ -100,7 +102,9 @@ const std::vector<SaveCase>& saveCases() {
          },
          "the settings cannot be written to save/settings.txt"},
         {"key assignment",
-         [](int run) { return input::saveButtonConfig({run, 2, 3, 4, 5, 6, 7}); },
+         [](int run) {
+             return input::saveButtonConfig({run, 2, 3, 4, 5, 6, 7});
+         },
          "the key assignment cannot be written to save/button.txt"},
         {"last play and stage best",
          [](int run) {
@@ -116,8 +120,7 @@ const std::vector<SaveCase>& saveCases() {
                     persist::kNoRankPosition;
          },
          "the run is not ranked"},
-        {"replay slot",
-         [](int run) { return persist::results.saveReplay(kSlot, "RUN" + std::to_string(run)); },
+        {"replay slot", [](int run) { return persist::results.saveReplay(kSlot, "RUN" + std::to_string(run)); },
          "cannot be written"},
         {"export",
          [](int run) {
@@ -223,7 +226,8 @@ std::string inReadOnlyFolders(const std::function<std::string()>& check) {
     ::close(pipeEnds[1]);
     std::string found;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) found.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        found.append(buffer, static_cast<std::size_t>(n));
     ::close(pipeEnds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -237,7 +241,8 @@ std::string failsCleanly(const SaveCase& c, std::size_t logSize,
     std::string found;
     if (c.save(2)) found += "it reported success; ";
     const std::string log = logSince(logSize);
-    if (log.find(c.logged) == std::string::npos) found += "no log line \"" + std::string(c.logged) + "\" in: " + log + "; ";
+    if (log.find(c.logged) == std::string::npos)
+        found += "no log line \"" + std::string(c.logged) + "\" in: " + log + "; ";
     return found;
 }
 
