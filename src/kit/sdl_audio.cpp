@@ -232,12 +232,12 @@ bool convertToMix(const Uint8* data, Uint32 length, const SDL_AudioSpec& spec, s
         return false;
     cvt.len = static_cast<int>(length);
     std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
-    std::memcpy(work.data(), data, length);
+    if (length > 0) std::memcpy(work.data(), data, length);  // an empty decode has no data pointer at all
     cvt.buf = work.data();
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return false;
     const int bytes = cvt.needed ? cvt.len_cvt : static_cast<int>(length);
     pcm.resize(static_cast<std::size_t>(bytes) / sizeof(std::int16_t) / kChannels * kChannels);
-    std::memcpy(pcm.data(), work.data(), pcm.size() * sizeof(std::int16_t));
+    if (!pcm.empty()) std::memcpy(pcm.data(), work.data(), pcm.size() * sizeof(std::int16_t));
     return true;
 }
 
