@@ -515,7 +515,7 @@ int main(int argc, char** argv) {
         else if (a == "--folder")
             folder = v;
         else if (a == "--game")
-            game = v;
+            game = fs::absolute(v).string();  // it is started in the run folder
         else if (a == "--game-every")
             gameEvery = std::max(1, std::atoi(v));
         else {
