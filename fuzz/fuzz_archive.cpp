@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t count = render::archiveEntryCount();
     for (std::int32_t n = -1; n <= count && n < 4096; ++n) {
         render::BindFile file;
-        if (file.readEntry(n) && file.entryBytes.size() > size) std::abort();  // more than the file holds
+        // An entry's first 16 bytes sit in its index record and the rest anywhere in the file, so no entry is
+        // longer than the file and those 16 bytes.
+        if (file.readEntry(n) && file.entryBytes.size() > size + render::kInlineEntryBytes) std::abort();
     }
     return 0;
 }

@@ -145,7 +145,7 @@ void toggleFullScreen() {
     }
     windowedNow = !windowedNow;
     sysSettings.windowMode = windowedNow;
-    if (settingsFile && !settingsFile->saveSettings()) appLog("the settings cannot be written to %s", kSettingsPath);
+    if (settingsFile) (void)settingsFile->saveSettings();  // a file that cannot be written is logged there
 }
 
 std::string writeScreenshot() {

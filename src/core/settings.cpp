@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/log.hpp"
 #include "kit/files.hpp"
 
 namespace app {
@@ -118,7 +119,9 @@ std::string settingsText(const SettingsRecord& s, const std::vector<std::string>
 
 bool SettingFileIF::saveSettings() {
     const std::string text = settingsText(sysSettings, preservedLines);
-    return kit::writeFileAtomically(path_, text.data(), text.size());
+    if (kit::writeFileAtomically(path_, text.data(), text.size())) return true;
+    appLog("the settings cannot be written to %s; the file stays as it was", path_.c_str());
+    return false;
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/log.hpp"
 #include "input/game_input.hpp"
 #include "kit/files.hpp"
 #include "kit/input.hpp"
@@ -66,7 +67,10 @@ bool saveButtonConfig(const std::array<int, kAssignableCount>& buttons, const st
         text += digit;
         text += "\r\n";
     }
-    if (!kit::writeFileAtomically(path, text.data(), text.size())) return false;
+    if (!kit::writeFileAtomically(path, text.data(), text.size())) {
+        app::appLog("the key assignment cannot be written to %s; the file stays as it was", path.c_str());
+        return false;
+    }
     return loadButtonConfig(path);
 }
 

@@ -232,12 +232,12 @@ bool convertToMix(const Uint8* data, Uint32 length, const SDL_AudioSpec& spec, s
         return false;
     cvt.len = static_cast<int>(length);
     std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
-    std::memcpy(work.data(), data, length);
+    if (length > 0) std::memcpy(work.data(), data, length);  // an empty decode has no data pointer at all
     cvt.buf = work.data();
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return false;
     const int bytes = cvt.needed ? cvt.len_cvt : static_cast<int>(length);
     pcm.resize(static_cast<std::size_t>(bytes) / sizeof(std::int16_t) / kChannels * kChannels);
-    std::memcpy(pcm.data(), work.data(), pcm.size() * sizeof(std::int16_t));
+    if (!pcm.empty()) std::memcpy(pcm.data(), work.data(), pcm.size() * sizeof(std::int16_t));
     return true;
 }
 
@@ -306,6 +306,24 @@ const char* audioDriverName() {
     return name ? name : "none";
 }
 
+// False for a WAV image one of whose chunks claims more bytes than the image holds. SDL sizes its buffer from
+// the data chunk's claim before reading, so a few damaged bytes could ask for gigabytes; such an image is
+// refused here instead. Anything that is not a RIFF WAVE image is left to SDL to refuse.
+bool wavChunksFit(const std::uint8_t* p, std::size_t size) {
+    if (size < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) return true;
+    for (std::size_t at = 12; at + 8 <= size;) {
+        const std::uint32_t length = static_cast<std::uint32_t>(p[at + 4]) | static_cast<std::uint32_t>(p[at + 5]) << 8 |
+                                     static_cast<std::uint32_t>(p[at + 6]) << 16 |
+                                     static_cast<std::uint32_t>(p[at + 7]) << 24;
+        if (length > size - at - 8) {
+            SDL_Log("a WAV chunk claims %u bytes where %zu are left: the sound is refused", length, size - at - 8);
+            return false;
+        }
+        at += 8 + static_cast<std::size_t>(length) + (length & 1);  // chunks are padded to an even size
+    }
+    return true;
+}
+
 int loadSound(const void* bytes, std::size_t size) {
     if (!bytes || size < 12 || size > 0x7FFFFFFF) return -1;
     Sound sound;
@@ -328,6 +346,7 @@ int loadSound(const void* bytes, std::size_t size) {
             sound.lengthFrames = static_cast<long long>(sound.pcm.size() / kChannels);
         }
     } else {
+        if (!wavChunksFit(p, size)) return -1;
         SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
         SDL_AudioSpec spec{};
         Uint8* data = nullptr;

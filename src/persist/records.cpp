@@ -3,6 +3,7 @@
 // disk does not hold.
 #include "persist/records.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -247,24 +248,43 @@ int gmResult::registerRanking(std::string_view name, const StageScores& stageSco
         app::appLog("the run has no readable record of stage 1; the ranking is left as it was");
         return kNoRankPosition;
     }
-    // Make room: every entry from p down moves one place; the fifth drops out.
+    // Make room: every entry from p down moves one place; the fifth drops out. Files are copied down over
+    // the ones below, never renamed away, and the new entry is written over the old one: a game killed
+    // half-way leaves every ranking file whole, as it was or as it was becoming, and never a place without
+    // its first stage (which would empty the ranking from there on). A copy that fails (a full disk, a
+    // folder that cannot be written) stops the registration there, with every entry still on the disk.
     std::array<std::uint8_t, kRankingEntries> expected{};
     for (int d = kRankingEntries - 1; d > p; --d) {
         const resultSummary& above = rankings[static_cast<std::size_t>(d - 1)];
         for (int k = 0; k < kRecordStages; ++k) {
-            if (rankings[static_cast<std::size_t>(d)].has(k)) removeRecord(rankingPath(d, k));
-            if (above.has(k) && !kit::renameFile(rankingPath(d - 1, k), rankingPath(d, k)))
-                app::appLog("cannot move the record %s down the ranking", rankingPath(d - 1, k).c_str());
+            if (above.has(k)) {
+                if (!copyFileBytes(rankingPath(d, k), rankingPath(d - 1, k))) {
+                    app::appLog("cannot move the record %s down the ranking; the run is not ranked",
+                                rankingPath(d - 1, k).c_str());
+                    int damaged = 0;
+                    loadRankings(rankings, OnDamage::keep, damaged);
+                    return kNoRankPosition;
+                }
+            } else if (rankings[static_cast<std::size_t>(d)].has(k)) {
+                removeRecord(rankingPath(d, k));
+            }
         }
         expected[static_cast<std::size_t>(d)] = above.stageMask;
     }
-    for (int k = 0; k < kRecordStages; ++k) removeRecord(rankingPath(p, k));
-    // The run's records, from stage 0 while they last, with the name.
+    // The run's records, from stage 0 while they last, with the name; the old entry's further stages go. When
+    // not even the first can be written, the old entry stays where it was (it is also one place down now).
     int k = 0;
     for (; k < kRecordStages && fileExists(lastPlayPath(k)); ++k) {
         if (!copyRecordWithField(lastPlayPath(k), rankingPath(p, k), offsetof(stageRecord, name), name, kNameBytes))
             break;
     }
+    if (k == 0) {
+        app::appLog("the run's records cannot be written into the ranking; the run is not ranked");
+        int damaged = 0;
+        loadRankings(rankings, OnDamage::keep, damaged);
+        return kNoRankPosition;
+    }
+    for (int j = k; j < kRecordStages; ++j) removeRecord(rankingPath(p, j));
     expected[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>((1u << k) - 1);
     // A file that none of the entries from p down owns (left behind where an entry was cut short) would join
     // an entry on the next reading; it is kept aside instead.
@@ -280,15 +300,24 @@ int gmResult::registerRanking(std::string_view name, const StageScores& stageSco
 }
 
 bool gmResult::saveReplay(int slot, std::string_view title) {
-    deleteReplay(slot);
+    // Each stage is written over the slot's old file, and only then are the stages the new run lacks (or could
+    // not be written) deleted: a game killed half-way leaves every file of the slot whole, the old run's or the
+    // new one's.
+    std::array<bool, kRecordStages> written{};
     for (int k = 0; k < kRecordStages; ++k) {
         if (fileExists(lastPlayPath(k)))
-            (void)copyRecordWithField(lastPlayPath(k), replayPath(slot, k), offsetof(stageRecord, title), title,
-                                      kTitleBytes);
+            written[static_cast<std::size_t>(k)] = copyRecordWithField(
+                lastPlayPath(k), replayPath(slot, k), offsetof(stageRecord, title), title, kTitleBytes);
+    }
+    // When nothing could be written (a full disk, a folder that cannot be written) the slot keeps its old run.
+    const bool any = std::find(written.begin(), written.end(), true) != written.end();
+    if (any) {
+        for (int k = 0; k < kRecordStages; ++k)
+            if (!written[static_cast<std::size_t>(k)]) removeRecord(replayPath(slot, k));
     }
     int damaged = 0;
     loadReplaySlot(replays[static_cast<std::size_t>(slot)], slot, OnDamage::keep, damaged);
-    return !replays[static_cast<std::size_t>(slot)].empty();
+    return any && !replays[static_cast<std::size_t>(slot)].empty();
 }
 
 void gmResult::deleteReplay(int slot) {

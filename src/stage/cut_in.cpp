@@ -46,9 +46,10 @@ constexpr float kDimStep = 0.05f;
 constexpr float kUnfoldStep = 0.05f;
 constexpr std::uint32_t kPriPortrait = 0x8010;
 
-constexpr float kLeftStand = 160, kRightStand = 480;
-constexpr float kLeftOff = -160, kRightOff = 800;
-constexpr float kSlideStep = 10;
+// Whole pixels, so that they can be template arguments for every compiler the game is built with.
+constexpr int kLeftStand = 160, kRightStand = 480;
+constexpr int kLeftOff = -160, kRightOff = 800;
+constexpr int kSlideStep = 10;
 
 constexpr std::int8_t kCharacterFrames = 4;
 constexpr std::int8_t kNewLineFrames = 20;
@@ -96,7 +97,7 @@ void setDim(float amount) {
 
 void portraitStill(task::sysTask* task) { play::objStep(play::objOf(task)); }
 
-template <float kStep, float kLimit, bool kToRight, bool kStops>
+template <int kStep, int kLimit, bool kToRight, bool kStops>
 void portraitSlide(task::sysTask* task) {
     play::gmObjTaskWork* o = play::objOf(task);
     o->x += kToRight ? kStep : -kStep;

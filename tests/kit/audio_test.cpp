@@ -147,6 +147,15 @@ TEST_F(Audio, BadBytesAndHandlesAreRefused) {
     const Bytes notWav(64, 7);
     EXPECT_EQ(kit::loadSound(notWav.data(), notWav.size()), -1);
     EXPECT_EQ(kit::loadSound(nullptr, 0), -1);
+    // A WAV whose data chunk claims far more than the file holds (one damaged byte of its size field) is refused
+    // rather than given a buffer of that size; cut one byte short, a whole WAV is refused too.
+    Bytes claims = fixtures::encodeWav(fixtures::sine(400, kPeriod, kAmplitude), kit::kMixRate, 1);
+    ASSERT_EQ(std::string(claims.begin() + 36, claims.begin() + 40), "data");
+    ASSERT_GE(kit::loadSound(claims.data(), claims.size()), 0);
+    claims[43] = 0x8F;  // the high byte of the data chunk's size
+    EXPECT_EQ(kit::loadSound(claims.data(), claims.size()), -1);
+    const Bytes whole = fixtures::encodeWav(fixtures::sine(400, kPeriod, kAmplitude), kit::kMixRate, 1);
+    EXPECT_EQ(kit::loadSound(whole.data(), whole.size() - 1), -1);
     EXPECT_FALSE(kit::playSound(42, true));
     kit::stopSound(-1);
     kit::setSoundVolume(42, 3);
