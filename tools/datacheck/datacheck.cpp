@@ -121,8 +121,12 @@ const std::vector<int> kStage3EnemyActs = {1036, 1037, 1038, 1039, 1055, 1056, 1
 // Stage 3: the core with satellites, its heart's glow and the twelve satellites of sheet stage3_core.
 const std::vector<int> kStage3CoreActs = {1220, 1221, 1222, 1223, 1224, 1225, 1226, 1227, 1228, 1229, 1230, 1231,
                                           1232, 1233};
+// Stage 4: the sky fleet's fighters, gunships, runners and the column of sheet stage4_enemies.
+const std::vector<int> kStage4EnemyActs = {1300, 1301, 1302, 1303, 1304, 1305, 1306, 1307, 1308, 1309,
+                                           1310, 1311, 1312, 1313, 1314, 1315, 1316, 1317, 1318, 1319};
 const StageActs kStageActs[] = {
-    {1, 4, kStage1Acts}, {2, 6, kStage2Acts}, {3, 8, kStage3Acts}, {3, 8, kStage3EnemyActs}, {3, 8, kStage3CoreActs}};
+    {1, 4, kStage1Acts}, {2, 6, kStage2Acts}, {3, 8, kStage3Acts}, {3, 8, kStage3EnemyActs}, {3, 8, kStage3CoreActs},
+    {4, 10, kStage4EnemyActs}};
 // Cells the game draws without an act: the boss life frame and fill (420..720) and the bar cells (721..976).
 constexpr int kGaugeFirstCell = 420, kGaugeLastCell = 976;
 
