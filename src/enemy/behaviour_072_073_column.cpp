@@ -44,13 +44,13 @@ void memberFall(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     if (o->y - stage::scroll.scrollY > kGoneBelow) e->state |= kStateErase;
 }
 
-void memberWait(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
+void memberWait(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     if (o->frame < 0) return;
     paramsAs<ColumnMemberParams>(e).phase = 2;
     e->attack = 0;
     e->moveB = 0;
     e->move = routineId(moveY);
-    e->think = routineId(memberFall);
+    goThink(memberFall, task, o, e);
 }
 
 void memberKeepPlace(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
