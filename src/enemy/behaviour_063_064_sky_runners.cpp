@@ -3,6 +3,7 @@
 // runs in, brakes to a stop, fires twin bursts at the heroine and drifts away up and to the left.
 #include <cmath>
 
+#include "core/log.hpp"
 #include "core/random.hpp"
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_shot.hpp"
@@ -46,11 +47,8 @@ void fighterFly(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
 constexpr std::int32_t kBrakeFrames = 30;
 constexpr std::int32_t kFireFrames = 238;
 // Twin shots every 2 frames in bursts: 10 frames of fire in every 52, aimed at each burst start.
-constexpr Gun kGunshipGun{.kind = 2,
-                          .flags = sfAimPerBurst | sfBursts,
-                          .interval = 1,
-                          .burstPeriod = 51,
-                          .burstPause = 41};
+constexpr Gun kGunshipGun{
+    .kind = 2, .flags = sfAimPerBurst | sfBursts, .interval = 1, .burstPeriod = 51, .burstPause = 41};
 
 void gunshipThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     GunshipRunnerParams& p = paramsAs<GunshipRunnerParams>(e);
@@ -89,11 +87,24 @@ void gunshipThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     if (leftScreenArea(o, kMargin, kMargin, p.entered)) e->state |= kStateErase;
 }
 
+// A stage event's number that is no number would send the runner nowhere: it flies straight on instead.
+void finiteOr0(float& v, const char* what, int type) {
+    if (std::isfinite(v)) return;
+    app::appLog("enemy %d: no usable %s; it takes 0", type, what);
+    v = 0;
+}
+
 }  // namespace
 
 void initSkyRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     play::setAct(o, 0, ids::act::stage4_enemies::sky_runner);
     SkyRunnerParams& p = paramsAs<SkyRunnerParams>(e);
+    finiteOr0(p.vx, "vx", 63);
+    finiteOr0(p.vy, "vy", 63);
+    finiteOr0(p.ax1, "ax1", 63);
+    finiteOr0(p.ay1, "ay1", 63);
+    finiteOr0(p.ax2, "ax2", 63);
+    finiteOr0(p.ay2, "ay2", 63);
     e->scrollFixed = 0;
     e->moveA = p.vx;
     e->moveB = p.vy;
@@ -109,6 +120,8 @@ void initSkyRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) 
 void initGunshipRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     play::setAct(o, 0, ids::act::stage4_enemies::gunship_runner);
     GunshipRunnerParams& p = paramsAs<GunshipRunnerParams>(e);
+    finiteOr0(p.vx, "vx", 64);
+    finiteOr0(p.vy, "vy", 64);
     e->scrollFixed = 0;
     e->moveA = p.vx;
     e->moveB = p.vy;

@@ -20,13 +20,8 @@ constexpr std::int32_t kCoastFrames = 10, kFireFrames = 124;
 constexpr float kLeaveAccel = -0.05f;
 constexpr float kGoneLeft = -100;  // screen x
 
-constexpr Gun kFanGun{.kind = 35,
-                      .count = 5,
-                      .flags = sfFan,
-                      .spread = 0.24f,
-                      .interval = 25,
-                      .firstTimer = 50,
-                      .angle = kPi};
+constexpr Gun kFanGun{
+    .kind = 35, .count = 5, .flags = sfFan, .spread = 0.24f, .interval = 25, .firstTimer = 50, .angle = kPi};
 constexpr Gun kSweepGun{.kind = 36, .flags = sfFan, .interval = 3, .firstTimer = 50, .angle = kPi};
 constexpr Gun kShapeGun{.kind = 36, .flags = sfFan, .interval = 6, .firstTimer = 50, .angle = kPi};
 

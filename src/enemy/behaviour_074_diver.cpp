@@ -14,19 +14,15 @@ namespace enemy {
 namespace {
 
 constexpr float kClimbSpeed = 3, kLeaveSpeed = -3;
-constexpr float kMiddle = 240;   // screen y it heads toward
-constexpr float kLevel = 60;     // within this of the heroine's height it stops
+constexpr float kMiddle = 240;  // screen y it heads toward
+constexpr float kLevel = 60;    // within this of the heroine's height it stops
 constexpr std::int32_t kBurstFrames = 30;
 constexpr float kMargin = -60;
 // Aimed, at random intervals of 30 to 89 frames.
 constexpr Gun kPotGun{.kind = 12, .flags = sfAimAlways, .interval = randomInterval(30, 90), .firstTimer = 30};
 // Twin shots every 2 frames in bursts: 10 frames of fire in every 22, aimed at each burst start.
-constexpr Gun kBurstGun{.kind = 2,
-                        .flags = sfAimPerBurst | sfBursts,
-                        .interval = 1,
-                        .firstTimer = 1,
-                        .burstPeriod = 21,
-                        .burstPause = 11};
+constexpr Gun kBurstGun{
+    .kind = 2, .flags = sfAimPerBurst | sfBursts, .interval = 1, .firstTimer = 1, .burstPeriod = 21, .burstPause = 11};
 
 void diverThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
     FleetDiverParams& p = paramsAs<FleetDiverParams>(e);

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/log.hpp"
 #include "core/random.hpp"
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy_fixture.hpp"
 #include "ids/acts.hpp"
 #include "stage/scroll.hpp"
+#include "support/test_support.hpp"
 #include "world/play_state.hpp"
 
 namespace {
@@ -320,6 +322,36 @@ TEST(FleetFighters, GunshipRunnerRunsInBrakesToAStopFiresTwinBurstsAndDriftsAway
     }
 }
 
+TEST(FleetFighters, RunnersAndTheColumnGivenNoUsableNumberSaySoAndFlyOnWithout) {
+    struct Case {
+        std::int32_t type;
+        void (*spoil)(enemy::gmEnemyWork* e);
+        const char* log;
+    };
+    const Case cases[] = {
+        {63, [](enemy::gmEnemyWork* e) { paramsAs<enemy::SkyRunnerParams>(e).vx = std::nanf(""); },
+         "enemy 63: no usable vx"},
+        {63, [](enemy::gmEnemyWork* e) { paramsAs<enemy::SkyRunnerParams>(e).ay2 = INFINITY; },
+         "enemy 63: no usable ay2"},
+        {64, [](enemy::gmEnemyWork* e) { paramsAs<enemy::GunshipRunnerParams>(e).vy = std::nanf(""); },
+         "enemy 64: no usable vy"},
+        {73, [](enemy::gmEnemyWork* e) { paramsAs<enemy::ColumnLeaderParams>(e).surge = std::nanf(""); },
+         "enemy 73: no usable surge"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        testing_support::ScratchDir scratch;
+        app::setLogPath("AppLog.txt");
+        PlayTree tree;
+        playerAt(100, 300);
+        Placed p = place(tree, c.type, 400, 100);
+        c.spoil(p.e);
+        for (int clock = 0; clock < 120; ++clock) frameVolley(tree, clock);
+        EXPECT_TRUE(std::isfinite(p.o->x) && std::isfinite(p.o->y));
+        EXPECT_NE(testing_support::readText("AppLog.txt").find(c.log), std::string::npos);
+    }
+}
+
 // ---- heavy spinner ----
 
 TEST(FleetFighters, HeavySpinnerBrakesOpeningThenWheelsRoundItsEllipseFiringATurningRingAndLeavesRight) {
@@ -413,7 +445,15 @@ TEST(FleetFighters, BrakeRunnersBrakeDriftBackStopAndFireTheirOwnGunThenSpeedAwa
          act::brake_runner_sweep,
          kActKind36,
          4,
-         {{l + 0.72f}, {l + 0.36f}, {l}, {l - 0.36f}, {l - 0.72f}, {l - 0.72f}, {l - 0.36f}, {l}, {l + 0.36f},
+         {{l + 0.72f},
+          {l + 0.36f},
+          {l},
+          {l - 0.36f},
+          {l - 0.72f},
+          {l - 0.72f},
+          {l - 0.36f},
+          {l},
+          {l + 0.36f},
           {l + 0.72f}}},
         {68,
          act::brake_runner_shape,
@@ -427,7 +467,7 @@ TEST(FleetFighters, BrakeRunnersBrakeDriftBackStopAndFireTheirOwnGunThenSpeedAwa
         app::randSeed(66);
         playerAt(100, 240);
         Placed r = place(tree, c.type, 680, 240);
-        const int reached = 119;   // its 120th frame of braking brings it to +1
+        const int reached = 119;  // its 120th frame of braking brings it to +1
         const int stop = reached + 10;
         std::vector<Volley> volleys;
         float vx = -5;
@@ -682,8 +722,8 @@ TEST(FleetFighters, ChargingGunshipChargesThroughFourStagesAndItsChargeChoosesIt
         float jitter;
     };
     // By the charge acts shown when the main gun starts: none, 1, 2, 3, and all four.
-    const Case cases[] = {{50, 4, 11, 0.2f}, {150, 4, 8, 0.25f}, {250, 5, 6, 0.3f}, {350, 7, 4, 0.35f},
-                          {-1, 8, 2, 0.4f}};
+    const Case cases[] = {
+        {50, 4, 11, 0.2f}, {150, 4, 8, 0.25f}, {250, 5, 6, 0.3f}, {350, 7, 4, 0.35f}, {-1, 8, 2, 0.4f}};
     const std::int32_t charges[] = {act::gunship_charge1, act::gunship_charge2, act::gunship_charge3,
                                     act::gunship_charge4};
     for (const Case& c : cases) {
