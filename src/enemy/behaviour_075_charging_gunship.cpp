@@ -73,8 +73,7 @@ void gunshipThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
             e->moveA += kBrake;
             if (e->moveA < -kSpeedSlack) break;
             p.phase = 1;
-            e->moveA = 0;
-            e->move = routineId(moveStay);
+            e->moveA = 0;  // it holds its place on the screen
             o->frame = -kChargeStep;
             break;
         case 1:  // charging
@@ -95,7 +94,6 @@ void gunshipThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
             if (o->frame < 0) break;
             p.phase = 3;
             e->moveA = kLeaveSpeed;
-            e->move = routineId(moveX);
             break;
         default:  // backing away, still firing
             p.jitter *= kNarrowing;
