@@ -104,4 +104,19 @@ void initCrossPartner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* 
 // Stage 4 boss.
 void initWingedMachine(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 69 and its wings
 
+// Stage 4 (first sheet), the sky fleet: debris, runners, heavy spinner, brake-and-fire runners, the column, the
+// diver, the charging gunship and the deck gun.
+void initDebris(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);           // type 62
+void initSkyRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 63
+void initGunshipRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);    // type 64
+void initHeavySpinner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 65
+void initFanRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 66
+void initSweepRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 67
+void initShapeRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 68
+void initColumnMember(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 72
+void initColumnLeader(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 73
+void initDiver(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);            // type 74
+void initChargingGunship(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 75
+void initDeckGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);          // type 76
+
 }  // namespace enemy

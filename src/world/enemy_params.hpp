@@ -502,5 +502,99 @@ struct WingPartParams {
     std::uint8_t pad;
 };
 static_assert(sizeof(WingPartParams) == 4);
+// ---- Stage 4 (first sheet), the sky fleet: debris, runners, heavy spinner, brake-and-fire runners, the column,
+// the diver, the charging gunship and the deck gun (types 62-68, 72-76) ----
+// The brake-and-fire runners (types 66-68), the diver (74), the charging gunship (75) and the deck gun (76) read
+// nothing from the stage; nor do the debris (62) and the column member (72), which other enemies make.
+
+// Debris (type 62), thrown by an enemy that sets itself as the debris's object link before its first update: the
+// debris then dies with that enemy.
+struct DebrisParams {
+    std::uint8_t tethered;  // kept: 1 when it was thrown by an enemy it dies with
+};
+static_assert(sizeof(DebrisParams) == 1);
+
+// Sky runner (type 63): it flies at the stage's velocity on the screen (carried by the scroll), changing it by
+// the first acceleration each frame while it fires, and by the second after that.
+//   offset 0, 4    float vx, vy: pixels a frame (negative vx: leftward)
+//   offset 8, 12   float ax1, ay1: the change of its velocity a frame while it fires
+//   offset 16, 20  float ax2, ay2: ... after that
+//   offset 24      int16 frames it fires
+struct SkyRunnerParams {
+    float vx, vy;
+    float ax1, ay1;
+    float ax2, ay2;
+    std::int16_t frames;
+    std::uint8_t entered;  // kept: set once it has been inside its screen area
+    std::uint8_t phase;    // kept: 0 firing, 1 spent
+};
+static_assert(sizeof(SkyRunnerParams) == 28 && offsetof(SkyRunnerParams, ax1) == 8 &&
+              offsetof(SkyRunnerParams, ax2) == 16 && offsetof(SkyRunnerParams, frames) == 24);
+
+// Gunship runner (type 64): it runs in at the stage's velocity on the screen for the stage's frames, slows to a
+// stop over 30 frames, fires and drifts away up and to the left.
+//   offset 0, 4  float vx, vy: pixels a frame
+//   offset 8     int16 frames it runs in before it slows
+struct GunshipRunnerParams {
+    float vx, vy;
+    std::int16_t frames;
+    std::uint8_t entered;  // kept: as SkyRunnerParams
+    std::uint8_t phase;    // kept: 0 running in, 1 slowing, 2 firing, 3 drifting away
+    float stepX, stepY;    // kept: slowing: its speed lost a frame; drifting: its acceleration
+};
+static_assert(sizeof(GunshipRunnerParams) == 20 && offsetof(GunshipRunnerParams, frames) == 8 &&
+              offsetof(GunshipRunnerParams, stepX) == 12);
+
+// Heavy spinner (type 65). When it leaves, the behaviour writes its screen area at 0..3.
+//   byte 0  variant: 0 it circles clockwise on the screen, otherwise the other way
+struct HeavySpinnerParams {
+    std::uint8_t variant;
+    std::uint8_t phase;  // kept: 0 entering, 1 braking, 2 circling, 3 closing
+    std::uint8_t pad[2];
+    float t;  // kept: its angle on the ellipse, radians
+};
+static_assert(sizeof(HeavySpinnerParams) == 8 && offsetof(HeavySpinnerParams, variant) == 0 &&
+              offsetof(HeavySpinnerParams, t) == 4);
+
+// Brake-and-fire runner (types 66, 67, 68).
+struct BrakeRunnerParams {
+    std::uint8_t phase;  // kept: 0 braking, 1 coasting, 2 firing, 3 leaving
+    std::uint8_t step;   // kept: types 67, 68: the volley step of the gun's cycle
+};
+static_assert(sizeof(BrakeRunnerParams) == 2);
+
+// Column member (type 72), made by its leader (type 73), which is its object link.
+struct ColumnMemberParams {
+    float height;          // below its leader, pixels
+    std::uint8_t number;   // 0..4, top to bottom
+    std::uint8_t phase;    // kept: 0 in the column, 1 waiting after the leader died, 2 falling
+    std::uint8_t counted;  // kept: 1 once its death has been taken off the leader's count
+};
+static_assert(sizeof(ColumnMemberParams) == 8 && offsetof(ColumnMemberParams, number) == 4);
+
+// Column leader (type 73).
+//   offset 0  float surge: the top of its x speed in each 120-frame surge, pixels a frame (positive: rightward)
+struct ColumnLeaderParams {
+    float surge;
+    std::uint8_t members;  // kept: its members still alive
+};
+static_assert(sizeof(ColumnLeaderParams) == 8 && offsetof(ColumnLeaderParams, surge) == 0 &&
+              offsetof(ColumnLeaderParams, members) == 4);
+
+// Diver (type 74).
+struct FleetDiverParams {
+    std::uint8_t entered;  // kept: set once it has been inside its screen area
+    std::uint8_t phase;    // kept: 0 rising or sinking, 1 stopped, 2 leaving left
+};
+static_assert(sizeof(FleetDiverParams) == 2);
+
+// Charging gunship (type 75).
+struct ChargingGunshipParams {
+    std::uint8_t level;  // kept: charge acts shown, 0..4
+    std::uint8_t phase;  // kept: 0 entering, 1 charging, 2 main gun, 3 leaving
+    std::uint8_t pad[2];
+    float jitter;  // kept: the main gun's random angle offset lies within +-jitter
+};
+static_assert(sizeof(ChargingGunshipParams) == 8 && offsetof(ChargingGunshipParams, jitter) == 4);
 
 }  // namespace enemy

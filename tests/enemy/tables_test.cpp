@@ -197,6 +197,30 @@ TEST_F(NamedStageParams, EachFieldLandsWhereTheBehaviourReadsIt) {
              EXPECT_EQ(p.creepFrames, 45);
              EXPECT_EQ(p.right, 1);
          }},
+        // Stage 4 (first sheet): the sky runner's and gunship runner's flights, the heavy spinner's way round and
+        // the column leader's surge.
+        {"enemy 63 screen 700 100 param vx=-4 vy=1.5 ax1=0.01 ay1=-0.02 ax2=-0.05 ay2=0.03 frames=90",
+         [](gmEnemyWork* e) {
+             const auto& p = enemy::paramsAs<enemy::SkyRunnerParams>(e);
+             EXPECT_EQ(p.vx, -4.0f);
+             EXPECT_EQ(p.vy, 1.5f);
+             EXPECT_EQ(p.ax1, 0.01f);
+             EXPECT_EQ(p.ay1, -0.02f);
+             EXPECT_EQ(p.ax2, -0.05f);
+             EXPECT_EQ(p.ay2, 0.03f);
+             EXPECT_EQ(p.frames, 90);
+         }},
+        {"enemy 64 screen 700 300 param vx=-3 vy=-0.5 frames=40",
+         [](gmEnemyWork* e) {
+             const auto& p = enemy::paramsAs<enemy::GunshipRunnerParams>(e);
+             EXPECT_EQ(p.vx, -3.0f);
+             EXPECT_EQ(p.vy, -0.5f);
+             EXPECT_EQ(p.frames, 40);
+         }},
+        {"enemy 65 screen 700 240 param variant=1",
+         [](gmEnemyWork* e) { EXPECT_EQ(enemy::paramsAs<enemy::HeavySpinnerParams>(e).variant, 1); }},
+        {"enemy 73 screen 500 -300 param surge=1.25",
+         [](gmEnemyWork* e) { EXPECT_EQ(enemy::paramsAs<enemy::ColumnLeaderParams>(e).surge, 1.25f); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

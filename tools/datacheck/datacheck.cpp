@@ -125,9 +125,12 @@ const std::vector<int> kStage3CoreActs = {1220, 1221, 1222, 1223, 1224, 1225, 12
 // sheet stage4_machine.
 const std::vector<int> kStage4MachineActs = {1400, 1401, 1402, 1403, 1404, 1405, 1406, 1407, 1408, 1409, 1410, 1411,
                                              1412, 1413, 1414, 1415, 1416, 1417, 1418, 1419, 1420, 1421, 1422, 1423};
+// Stage 4: the sky fleet's fighters, gunships, runners and the column of sheet stage4_enemies.
+const std::vector<int> kStage4EnemyActs = {1300, 1301, 1302, 1303, 1304, 1305, 1306, 1307, 1308, 1309,
+                                           1310, 1311, 1312, 1313, 1314, 1315, 1316, 1317, 1318, 1319};
 const StageActs kStageActs[] = {
-    {1, 4, kStage1Acts}, {2, 6, kStage2Acts}, {3, 8, kStage3Acts}, {3, 8, kStage3EnemyActs}, {3, 8, kStage3CoreActs},
-    {4, 10, kStage4MachineActs}};
+    {1, 4, kStage1Acts},      {2, 6, kStage2Acts},       {3, 8, kStage3Acts}, {3, 8, kStage3EnemyActs},
+    {3, 8, kStage3CoreActs}, {4, 10, kStage4MachineActs}, {4, 10, kStage4EnemyActs}};
 // Cells the game draws without an act: the boss life frame and fill (420..720) and the bar cells (721..976).
 constexpr int kGaugeFirstCell = 420, kGaugeLastCell = 976;
 

@@ -86,16 +86,34 @@ constexpr EnemyField kFields[] = {
     {51, "variant", offsetof(enemy::StationaryGunParams, variant),
      kindOf<decltype(enemy::StationaryGunParams::variant)>()},
     {54, "speed", offsetof(enemy::CrossShooterParams, speed), kindOf<decltype(enemy::CrossShooterParams::speed)>()},
+    // Stage 4 (first sheet): the sky runner, the gunship runner, the heavy spinner and the column leader.
+    {63, "vx", offsetof(enemy::SkyRunnerParams, vx), kindOf<decltype(enemy::SkyRunnerParams::vx)>()},
+    {63, "vy", offsetof(enemy::SkyRunnerParams, vy), kindOf<decltype(enemy::SkyRunnerParams::vy)>()},
+    {63, "ax1", offsetof(enemy::SkyRunnerParams, ax1), kindOf<decltype(enemy::SkyRunnerParams::ax1)>()},
+    {63, "ay1", offsetof(enemy::SkyRunnerParams, ay1), kindOf<decltype(enemy::SkyRunnerParams::ay1)>()},
+    {63, "ax2", offsetof(enemy::SkyRunnerParams, ax2), kindOf<decltype(enemy::SkyRunnerParams::ax2)>()},
+    {63, "ay2", offsetof(enemy::SkyRunnerParams, ay2), kindOf<decltype(enemy::SkyRunnerParams::ay2)>()},
+    {63, "frames", offsetof(enemy::SkyRunnerParams, frames), kindOf<decltype(enemy::SkyRunnerParams::frames)>()},
+    {64, "vx", offsetof(enemy::GunshipRunnerParams, vx), kindOf<decltype(enemy::GunshipRunnerParams::vx)>()},
+    {64, "vy", offsetof(enemy::GunshipRunnerParams, vy), kindOf<decltype(enemy::GunshipRunnerParams::vy)>()},
+    {64, "frames", offsetof(enemy::GunshipRunnerParams, frames),
+     kindOf<decltype(enemy::GunshipRunnerParams::frames)>()},
+    {65, "variant", offsetof(enemy::HeavySpinnerParams, variant),
+     kindOf<decltype(enemy::HeavySpinnerParams::variant)>()},
+    {73, "surge", offsetof(enemy::ColumnLeaderParams, surge), kindOf<decltype(enemy::ColumnLeaderParams::surge)>()},
 };
-static_assert(std::size(kFields) == 39);
+static_assert(std::size(kFields) == 51);
 
 // Types whose behaviour reads nothing from the stage: they take no named fields (and need no raw bytes).
 constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  18,
                                        19, 21, 22, 24, 25, 35, 36, 99, 102, 104, 105,
                                        // Stage 3: the mines, the figure-of-eight drifters, the faller and its generator;
                                        // the laser waves, the squad and the cross-shooter pair.
-                                       41, 42, 43, 44, 45, 89, 47, 52, 53, 55, 56};
-static_assert(std::size(kTypesWithoutFields) == 33);
+                                       41, 42, 43, 44, 45, 89, 47, 52, 53, 55, 56,
+                                       // Stage 4 (first sheet): the debris, the brake-and-fire runners, the column
+                                       // pod, the diver, the charging gunship and the deck gun.
+                                       62, 66, 67, 68, 72, 74, 75, 76};
+static_assert(std::size(kTypesWithoutFields) == 41);
 
 unsigned widthOf(FieldKind kind) {
     switch (kind) {
