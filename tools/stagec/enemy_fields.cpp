@@ -86,16 +86,21 @@ constexpr EnemyField kFields[] = {
     {51, "variant", offsetof(enemy::StationaryGunParams, variant),
      kindOf<decltype(enemy::StationaryGunParams::variant)>()},
     {54, "speed", offsetof(enemy::CrossShooterParams, speed), kindOf<decltype(enemy::CrossShooterParams::speed)>()},
+    // Stage 4 (second sheet): the splitter craft's tilt.
+    {82, "up", offsetof(enemy::LargeCraftParams, up), kindOf<decltype(enemy::LargeCraftParams::up)>()},
 };
-static_assert(std::size(kFields) == 39);
+static_assert(std::size(kFields) == 40);
 
 // Types whose behaviour reads nothing from the stage: they take no named fields (and need no raw bytes).
 constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  18,
                                        19, 21, 22, 24, 25, 35, 36, 99, 102, 104, 105,
                                        // Stage 3: the mines, the figure-of-eight drifters, the faller and its generator;
                                        // the laser waves, the squad and the cross-shooter pair.
-                                       41, 42, 43, 44, 45, 89, 47, 52, 53, 55, 56};
-static_assert(std::size(kTypesWithoutFields) == 33);
+                                       41, 42, 43, 44, 45, 89, 47, 52, 53, 55, 56,
+                                       // Stage 4 (second sheet): the quarter gun, the gunship, the skimmer, the
+                                       // spinning-gun and pair-gun craft, the tower and the battleship.
+                                       77, 78, 79, 80, 81, 83, 85};
+static_assert(std::size(kTypesWithoutFields) == 40);
 
 unsigned widthOf(FieldKind kind) {
     switch (kind) {
