@@ -121,8 +121,13 @@ const std::vector<int> kStage3EnemyActs = {1036, 1037, 1038, 1039, 1055, 1056, 1
 // Stage 3: the core with satellites, its heart's glow and the twelve satellites of sheet stage3_core.
 const std::vector<int> kStage3CoreActs = {1220, 1221, 1222, 1223, 1224, 1225, 1226, 1227, 1228, 1229, 1230, 1231,
                                           1232, 1233};
+// Stage 4 (second sheet): the quarter gun, the gunship, the skimmer, the large craft's hulls and guns, the tower's
+// blocks, the battleship and its turrets of sheet stage4_enemies2.
+const std::vector<int> kStage4Enemy2Acts = {1340, 1341, 1342, 1343, 1344, 1345, 1346, 1347, 1348,
+                                            1349, 1350, 1351, 1352, 1353, 1354, 1355, 1356};
 const StageActs kStageActs[] = {
-    {1, 4, kStage1Acts}, {2, 6, kStage2Acts}, {3, 8, kStage3Acts}, {3, 8, kStage3EnemyActs}, {3, 8, kStage3CoreActs}};
+    {1, 4, kStage1Acts}, {2, 6, kStage2Acts}, {3, 8, kStage3Acts}, {3, 8, kStage3EnemyActs}, {3, 8, kStage3CoreActs},
+    {4, 10, kStage4Enemy2Acts}};
 // Cells the game draws without an act: the boss life frame and fill (420..720) and the bar cells (721..976).
 constexpr int kGaugeFirstCell = 420, kGaugeLastCell = 976;
 
