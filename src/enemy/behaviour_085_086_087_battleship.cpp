@@ -56,6 +56,7 @@ constexpr std::int16_t kSwingFirstBurst = 200;
 constexpr Gun kTurretGun{.kind = 60, .flags = sfBursts, .interval = 3, .firstTimer = 0, .burstPeriod = 600,
                          .burstPause = 400};
 constexpr float kGunMuzzleSpread = 25;
+constexpr float kTurretDepth = 0.001f;
 
 BattleshipParams& shipOf(gmEnemyWork* e) { return paramsAs<BattleshipParams>(e); }
 
@@ -190,6 +191,7 @@ void initBattleship(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e)
         play::gmObjTaskWork* turret = play::objOf(tt);
         turret->x = o->x + t.x;
         turret->y = o->y + t.y;
+        turret->z = o->z - kTurretDepth;  // on its sponson, in front of the hull
         gmEnemyWork* te = enemyOf(turret);
         te->moveA = t.x;
         te->moveB = t.y;

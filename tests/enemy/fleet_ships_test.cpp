@@ -134,7 +134,9 @@ TEST(FleetShips, WeavingGunshipBrakesInHoversWeavingWhileItStreamsLeftThenBacksA
         for (; clock < 600; ++clock) {
             const float y0 = s.o->y;
             Volley v = frameVolley(tree, clock);
-            if (clock == 100) EXPECT_EQ(s.e->move, enemy::routineId(enemy::moveY));
+            if (clock == 100) {
+                EXPECT_EQ(s.e->move, enemy::routineId(enemy::moveY));
+            }
             if (clock == 101) {
                 EXPECT_EQ(c.firstStep > 0, s.o->y > y0);
             }
@@ -181,8 +183,9 @@ TEST(FleetShips, SkimmerRunsLeftAtItsScreenHeightFiringAtTheHeroineAndGoesPastTh
         stage::scroll.scrollX += stage::scroll.scrollVX;
         stage::scroll.scrollY += stage::scroll.scrollVY;
         if (clock == 0) screenY = s.o->y - stage::scroll.scrollY;
-        if (!gone(s))
+        if (!gone(s)) {
             EXPECT_NEAR(s.o->y - stage::scroll.scrollY, screenY, 1e-3f) << "keeps its height on the screen";
+        }
         for (const auto& shot : v.shots) {
             EXPECT_EQ(shot.act, kActKind12);
             shotAt.push_back(clock);
@@ -267,7 +270,9 @@ TEST(FleetShips, LargeCraftRunEnterStopAttackStopLeaveWithEachVariantsGun) {
             for (std::size_t i = 0; i < r.volleys.size(); ++i) {
                 ASSERT_EQ(r.volleys[i].shots.size(), 1u);
                 EXPECT_EQ(r.volleys[i].shots[0].act, kActKind57);
-                if (i > 0) EXPECT_EQ(gaps[i - 1], 2);
+                if (i > 0) {
+                    EXPECT_EQ(gaps[i - 1], 2);
+                }
                 if (i > 0) {
                     // The gun turned 0.09 a frame between the volleys.
                     const float d = std::remainder(r.volleys[i].shots[0].heading - r.volleys[i - 1].shots[0].heading,
@@ -294,8 +299,12 @@ TEST(FleetShips, LargeCraftRunEnterStopAttackStopLeaveWithEachVariantsGun) {
             for (std::size_t i = 0; i < gaps.size(); ++i) {
                 const int into = r.volleys[i + 1].at + 1 - 340;
                 const int want = into <= 400 + 9 ? (into <= 400 ? 11 : gaps[i]) : (into <= 600 + 7 ? gaps[i] : 7);
-                if (into < 400 || into > 620) EXPECT_EQ(gaps[i], want) << into;
-                if (into > 420 && into < 590) EXPECT_EQ(gaps[i], 9) << into;
+                if (into < 400 || into > 620) {
+                    EXPECT_EQ(gaps[i], want) << into;
+                }
+                if (into > 420 && into < 590) {
+                    EXPECT_EQ(gaps[i], 9) << into;
+                }
             }
             for (const Volley& v : r.volleys) {
                 ASSERT_EQ(v.shots.size(), 1u);
@@ -422,7 +431,9 @@ TEST(FleetShips, TowerKeepsItsMaskAndCountAsBlocksGoAndRetimesTheRestAndTheBlock
             // What stood above a lost block has dropped: the tower is whole again from the deck up.
             // (Lifted out of the deck pixel by pixel, the bottom one rests within a pixel of where the first did.)
             EXPECT_NEAR(left[i].o->y, floorY - 64 * static_cast<float>(i), 1.0f);
-            if (i > 0) EXPECT_FLOAT_EQ(left[i].o->y, left[i - 1].o->y - 64);
+            if (i > 0) {
+                EXPECT_FLOAT_EQ(left[i].o->y, left[i - 1].o->y - 64);
+            }
             if (s.period != 0) {
                 EXPECT_EQ(left[i].e->burstPeriod, s.period);
                 EXPECT_EQ(left[i].e->burstPause, s.pause);
@@ -612,6 +623,7 @@ TEST(FleetShips, BattleshipCarriesItsFourTurretsAtTheirOffsetsAndTheyBurstAndHol
         EXPECT_FLOAT_EQ(t[i]->y, f.ship.o->y + want[i].dy);
         EXPECT_EQ(actOn(t[i], 0), want[i].act);
         EXPECT_EQ(t[i]->life, enemy::kLifeMax) << "invincible";
+        EXPECT_LT(t[i]->z, f.ship.o->z) << "drawn on the hull";
     }
     stage::scroll.scrollVX = 0;
     std::vector<std::vector<Volley>> seen(5);
@@ -665,8 +677,12 @@ TEST(FleetShips, BattleshipCarriesItsFourTurretsAtTheirOffsetsAndTheyBurstAndHol
     for (std::size_t k = 1; k < seen[0].size(); ++k) {
         const int at = seen[0][k].at, gap = at - seen[0][k - 1].at;
         EXPECT_TRUE(at < 301 || at >= 699) << at;  // (its age is the clock + 1)
-        if (at < 150) EXPECT_EQ(gap, 26);
-        if (at > 215 && at < 300) EXPECT_EQ(gap, 4);
+        if (at < 150) {
+            EXPECT_EQ(gap, 26);
+        }
+        if (at > 215 && at < 300) {
+            EXPECT_EQ(gap, 4);
+        }
         for (const auto& s : seen[0][k].shots) EXPECT_EQ(s.act, kActKind23);
     }
     EXPECT_TRUE(std::any_of(seen[0].begin(), seen[0].end(), [](const Volley& v) { return v.at == 699; }));
