@@ -32,7 +32,8 @@ constexpr float kMuzzleX = -100, kMuzzleY = -30;
 constexpr Gun kSpinningGun{.kind = 57, .interval = 1, .firstTimer = 40, .angle = kPi};
 constexpr float kSpinStep = 0.09f;
 // Type 81: aimed 20-shot pair volleys every 61 frames, each turned by a random offset within 0.5 rad.
-constexpr Gun kPairGun{.kind = 56, .count = 20, .flags = sfAimAlways, .spread = 0.06f, .interval = 60, .firstTimer = 40};
+constexpr Gun kPairGun{
+    .kind = 56, .count = 20, .flags = sfAimAlways, .spread = 0.06f, .interval = 60, .firstTimer = 40};
 constexpr float kPairJitter = 0.5f;
 // Type 82: splitters straight left, tilted 0.1 to 0.2 rad, every 11 frames, from the 400th every 9, from the
 // 600th every 7.
@@ -40,8 +41,7 @@ constexpr Gun kSplitterGun{.kind = 58, .interval = 10, .firstTimer = 40, .angle 
 constexpr float kTiltLo = 0.1f, kTiltHi = 0.2f;
 constexpr std::int16_t kFasterAt = 400, kFastestAt = 600;
 
-constexpr std::array<std::int32_t, 3> kGunActs{act::craft_gun_spinning, act::craft_gun_pair,
-                                               act::craft_gun_splitter};
+constexpr std::array<std::int32_t, 3> kGunActs{act::craft_gun_spinning, act::craft_gun_pair, act::craft_gun_splitter};
 
 LargeCraftParams& craftOf(gmEnemyWork* e) { return paramsAs<LargeCraftParams>(e); }
 

@@ -30,23 +30,33 @@ constexpr float kDropX = 672, kDropY = 384;  // screen point of the bottom block
 constexpr float kBlockHeight = 64, kBlockWidth = 56;
 constexpr float kFootX = 28, kFootY = 32;  // the point under it that lands on the terrain
 constexpr float kGravity = 0.1f, kFallMax = 4;
-constexpr float kLiftTop = 384;     // screen y it is never lifted above
-constexpr float kLeaveY = 630;      // screen y
-constexpr float kPush = 0.2f;       // while the option holds it
+constexpr float kLiftTop = 384;  // screen y it is never lifted above
+constexpr float kLeaveY = 630;   // screen y
+constexpr float kPush = 0.2f;    // while the option holds it
 constexpr std::array<std::int32_t, kBlocks> kBlockActs{act::tower_block_0, act::tower_block_1, act::tower_block_2,
                                                        act::tower_block_3, act::tower_block_4};
 
 // Guns by place. Blocks 0 and 4: heavy fast shots from a muzzle ahead of them, aimed until the burst fires.
-constexpr Gun kHeavyGun{.kind = 60, .flags = sfBursts, .interval = 3, .firstTimer = 0, .burstPeriod = 600,
-                        .burstPause = 400};
+constexpr Gun kHeavyGun{
+    .kind = 60, .flags = sfBursts, .interval = 3, .firstTimer = 0, .burstPeriod = 600, .burstPause = 400};
 constexpr float kHeavyMuzzleX = -26, kHeavyMuzzleSpread = 25;
 // Blocks 1 and 3: aimed swing volleys, the first burst after 201 frames.
-constexpr Gun kSwingGun{.kind = 61, .count = 5, .flags = sfAimAlways | sfFan | sfBursts, .spread = 0.3f,
-                        .interval = 30, .firstTimer = 1000, .burstPeriod = 600, .burstPause = 400};
+constexpr Gun kSwingGun{.kind = 61,
+                        .count = 5,
+                        .flags = sfAimAlways | sfFan | sfBursts,
+                        .spread = 0.3f,
+                        .interval = 30,
+                        .firstTimer = 1000,
+                        .burstPeriod = 600,
+                        .burstPause = 400};
 constexpr std::int16_t kSwingFirstBurst = 200;
 // Block 2: an aimed stream with a random offset, the first burst after 701 frames.
-constexpr Gun kStreamGun{.kind = 23, .flags = sfAimAlways | sfBursts, .interval = 9, .firstTimer = 1000,
-                         .burstPeriod = 400, .burstPause = 300};
+constexpr Gun kStreamGun{.kind = 23,
+                         .flags = sfAimAlways | sfBursts,
+                         .interval = 9,
+                         .firstTimer = 1000,
+                         .burstPeriod = 400,
+                         .burstPause = 300};
 constexpr std::int16_t kStreamFirstBurst = 700;
 constexpr float kStreamJitter = 0.4f;
 
@@ -149,7 +159,8 @@ void blockThink(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
         e->shotOffsetY = app::randFloat(-kHeavyMuzzleSpread, kHeavyMuzzleSpread);
         // Aimed until the burst fires, then held while it fires.
         if (e->shotTimer > static_cast<std::int16_t>(e->shotInterval))
-            e->shotAngle = std::atan2(play::gmPlayState.playerY - o->y, play::gmPlayState.playerX - (o->x + kHeavyMuzzleX));
+            e->shotAngle =
+                std::atan2(play::gmPlayState.playerY - o->y, play::gmPlayState.playerX - (o->x + kHeavyMuzzleX));
     } else if (n == 2 && e->shotTimer == 0) {
         e->shotAngleOffset = app::randFloat(-kStreamJitter, kStreamJitter);
     }

@@ -31,12 +31,12 @@ constexpr std::array<Offset, 4> kTurrets{{{-32, -152, 87}, {-32, -88, 86}, {-32,
 // silence of 400 frames.
 constexpr std::int32_t kSilentStart = 100, kRound = 600;
 struct Stretch {
-    std::int32_t until;     // frames into the round
+    std::int32_t until;      // frames into the round
     std::uint16_t interval;  // frames between shots minus one; 0 in the silence
     bool fires;
 };
-constexpr std::array<Stretch, 5> kSchedule{{{50, 25, true}, {80, 20, true}, {110, 12, true}, {200, 3, true},
-                                            {kRound, 0, false}}};
+constexpr std::array<Stretch, 5> kSchedule{
+    {{50, 25, true}, {80, 20, true}, {110, 12, true}, {200, 3, true}, {kRound, 0, false}}};
 constexpr Gun kShipGun{.kind = 23, .flags = sfAimAlways, .interval = 25, .firstTimer = 0};
 constexpr float kShipJitter = 0.3f;
 
@@ -50,11 +50,17 @@ constexpr std::int32_t kReleaseAge = 2200;
 enum Sinking : std::uint8_t { kAfloat = 0, kWaiting = 1, kSinking = 2, kSunk = 3 };
 
 // Its turrets' guns: both burst 200 frames in every 601.
-constexpr Gun kSwingGun{.kind = 61, .count = 5, .flags = sfAimAlways | sfFan | sfBursts, .spread = 0.3f,
-                        .interval = 40, .firstTimer = 1000, .burstPeriod = 600, .burstPause = 400};
+constexpr Gun kSwingGun{.kind = 61,
+                        .count = 5,
+                        .flags = sfAimAlways | sfFan | sfBursts,
+                        .spread = 0.3f,
+                        .interval = 40,
+                        .firstTimer = 1000,
+                        .burstPeriod = 600,
+                        .burstPause = 400};
 constexpr std::int16_t kSwingFirstBurst = 200;
-constexpr Gun kTurretGun{.kind = 60, .flags = sfBursts, .interval = 3, .firstTimer = 0, .burstPeriod = 600,
-                         .burstPause = 400};
+constexpr Gun kTurretGun{
+    .kind = 60, .flags = sfBursts, .interval = 3, .firstTimer = 0, .burstPeriod = 600, .burstPause = 400};
 constexpr float kGunMuzzleSpread = 25;
 constexpr float kTurretDepth = 0.001f;
 
@@ -166,7 +172,8 @@ void gunThink(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     e->shotOffsetY = app::randFloat(-kGunMuzzleSpread, kGunMuzzleSpread);
     // It keeps its aim on the heroine until the burst fires, and holds that angle while it fires.
     if (e->shotTimer > static_cast<std::int16_t>(e->shotInterval))
-        e->shotAngle = std::atan2(play::gmPlayState.playerY - o->y, play::gmPlayState.playerX - (o->x + e->shotOffsetX));
+        e->shotAngle =
+            std::atan2(play::gmPlayState.playerY - o->y, play::gmPlayState.playerX - (o->x + e->shotOffsetX));
 }
 
 // A turret made on its own, without a battleship, has nothing to stand on and goes.

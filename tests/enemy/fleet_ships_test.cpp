@@ -59,9 +59,8 @@ struct FreshShots {
             if (c->isMarked() || std::string(c->taskName) != "ENEMY SHOT") continue;
             play::gmObjTaskWork* o = play::objOf(c.get());
             const std::int32_t a = o->acts[0].actNumber;
-            const bool fresh = a == kActKind61
-                                   ? o->frame == -14 && o->workAs<enemy::gmEneShotWork>().timer == 0
-                                   : o->frame == 1;
+            const bool fresh =
+                a == kActKind61 ? o->frame == -14 && o->workAs<enemy::gmEneShotWork>().timer == 0 : o->frame == 1;
             if (fresh) v.shots.push_back({a, enemy_fixture::headingOf(o), o->x, o->y, o->link.get()});
         }
         return v;
@@ -275,8 +274,8 @@ TEST(FleetShips, LargeCraftRunEnterStopAttackStopLeaveWithEachVariantsGun) {
                 }
                 if (i > 0) {
                     // The gun turned 0.09 a frame between the volleys.
-                    const float d = std::remainder(r.volleys[i].shots[0].heading - r.volleys[i - 1].shots[0].heading,
-                                                   2 * kPi);
+                    const float d =
+                        std::remainder(r.volleys[i].shots[0].heading - r.volleys[i - 1].shots[0].heading, 2 * kPi);
                     EXPECT_NEAR(d, 0.18f, 1e-3f);
                 }
             }
@@ -610,7 +609,9 @@ TEST(FleetShips, BattleshipCarriesItsFourTurretsAtTheirOffsetsAndTheyBurstAndHol
     const struct {
         float dx, dy;
         std::int32_t act;
-    } want[] = {{-32, -152, act::battleship_gun}, {-32, -88, act::swing_turret}, {-32, 88, act::swing_turret},
+    } want[] = {{-32, -152, act::battleship_gun},
+                {-32, -88, act::swing_turret},
+                {-32, 88, act::swing_turret},
                 {-32, 152, act::battleship_gun}};
     stage::scroll.scrollVX = 1;
     for (int i = 0; i < 10; ++i) {
