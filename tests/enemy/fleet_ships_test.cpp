@@ -737,9 +737,14 @@ TEST(FleetShips, BattleshipLetsTheScriptGoOnAfter2200FramesAndTurretsGoWithAnEra
     f.ship.e->state |= enemy::kStateErase;
     const std::int32_t before = play::gmPlayState.scoreGain;
     frame(f.tree);
+    // Erased in the same frame (the ship's task and theirs go in the next).
+    for (auto* o : t) EXPECT_TRUE(o->life < 0 || (enemy::enemyOf(o)->state & enemy::kStateErase));
+    frame(f.tree);
     frame(f.tree);
     EXPECT_EQ(play::gmPlayState.scoreGain, before) << "erased, not killed";
-    for (auto* o : t) EXPECT_TRUE(o->life < 0 || (enemy::enemyOf(o)->state & enemy::kStateErase));
+    EXPECT_EQ(std::count_if(f.tree.main->children.begin(), f.tree.main->children.end(),
+                            [](const auto& c) { return !c->isMarked() && std::string(c->taskName) == "ENEMY"; }),
+              0);
     Placed lone = place(f.tree, 86, 300, 300);
     frame(f.tree);
     EXPECT_TRUE(gone(lone)) << "a turret without its battleship goes";
