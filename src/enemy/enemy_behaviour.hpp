@@ -118,5 +118,18 @@ void initColumnLeader(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* 
 void initDiver(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);            // type 74
 void initChargingGunship(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 75
 void initDeckGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);          // type 76
+// Stage 4 (second sheet): the quarter gun, the weaving gunship, the skimmer, the large craft, the tower and its
+// blocks, the battleship and its turrets.
+void initQuarterGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 77
+void initWeavingGunship(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);    // type 78
+void initSkimmer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);           // type 79
+void initSpinningGunCraft(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 80
+void initPairGunCraft(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 81
+void initSplitterCraft(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 82
+void initTower(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);             // type 83
+void initTowerBlock(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 84
+void initBattleship(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 85
+void initSwingTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 86
+void initBattleshipGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 87
 
 }  // namespace enemy

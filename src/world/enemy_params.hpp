@@ -596,5 +596,59 @@ struct ChargingGunshipParams {
     float jitter;  // kept: the main gun's random angle offset lies within +-jitter
 };
 static_assert(sizeof(ChargingGunshipParams) == 8 && offsetof(ChargingGunshipParams, jitter) == 4);
+// ---- Stage 4 (second sheet): the quarter-turning gun, the weaving gunship, the skimmer, the large craft, the
+// tower and its blocks, the battleship and its turrets (types 77-87) ----
+// Only the splitter craft (type 82) reads a byte from the stage; the others keep their state here.
+
+// Quarter-turning gun (type 77).
+struct QuarterGunParams {
+    std::uint8_t quarter;  // kept: 0..3, the quarter its gun points to (0 right, 1 down, 2 left, 3 up)
+};
+static_assert(sizeof(QuarterGunParams) == 1);
+
+// Weaving gunship (type 78).
+struct WeavingGunshipParams {
+    std::uint8_t phase;  // kept: 0 entering, 1 hovering, 2 leaving
+    std::uint8_t pad[3];
+    float weave;      // kept: its weave's phase t, radians
+    float weaveStep;  // kept: +0.04 when it came in on the upper half of the screen, else -0.04
+    float jitter;     // kept: the half-width of its shots' random jitter
+};
+static_assert(sizeof(WeavingGunshipParams) == 16);
+
+// Large craft (types 80, 81, 82) running the step list enter, stop, attack, stop, leave.
+//   byte 0  up (type 82 only): 1 tilts its splitter shots upward, 0 downward
+struct LargeCraftParams {
+    std::uint8_t up;
+    std::uint8_t step;      // kept: 0 enter, 1 stop, 2 attack, 3 stop, 4 leave
+    std::uint8_t released;  // kept: set once it has let the stage script go on
+    std::uint8_t pad;
+    std::int16_t attackAge;  // kept: frames since its attack step began
+};
+static_assert(sizeof(LargeCraftParams) == 6 && offsetof(LargeCraftParams, up) == 0);
+
+// Tower controller (type 83): its blocks (type 84) are its children.
+struct TowerParams {
+    std::uint8_t mask;   // kept: bit i set while block i stands
+    std::uint8_t count;  // kept: blocks still standing
+    std::uint8_t ended;  // kept: set once it has let the stage script go on
+};
+static_assert(sizeof(TowerParams) == 3);
+
+// Tower block (type 84), made by the controller.
+struct TowerBlockParams {
+    std::uint8_t number;   // 0 (bottom) .. 4 (top)
+    std::uint8_t resting;  // kept: set while it stands on the terrain or on a block
+};
+static_assert(sizeof(TowerBlockParams) == 2);
+
+// Battleship (type 85); its turrets (types 86 and 87) are its children and keep nothing here.
+struct BattleshipParams {
+    std::uint8_t sinking;   // kept: 0 afloat, 1 waiting to sink, 2 sinking, 3 sunk (dying)
+    std::uint8_t released;  // kept: set once it has let the stage script go on
+    std::int16_t pad;
+    std::int32_t age;  // kept: frames since it was made
+};
+static_assert(sizeof(BattleshipParams) == 8);
 
 }  // namespace enemy

@@ -128,9 +128,13 @@ const std::vector<int> kStage4MachineActs = {1400, 1401, 1402, 1403, 1404, 1405,
 // Stage 4: the sky fleet's fighters, gunships, runners and the column of sheet stage4_enemies.
 const std::vector<int> kStage4EnemyActs = {1300, 1301, 1302, 1303, 1304, 1305, 1306, 1307, 1308, 1309,
                                            1310, 1311, 1312, 1313, 1314, 1315, 1316, 1317, 1318, 1319};
+// Stage 4 (second sheet): the quarter gun, the gunship, the skimmer, the large craft's hulls and guns, the tower's
+// blocks, the battleship and its turrets of sheet stage4_enemies2.
+const std::vector<int> kStage4Enemy2Acts = {1340, 1341, 1342, 1343, 1344, 1345, 1346, 1347, 1348,
+                                            1349, 1350, 1351, 1352, 1353, 1354, 1355, 1356};
 const StageActs kStageActs[] = {
-    {1, 4, kStage1Acts},      {2, 6, kStage2Acts},       {3, 8, kStage3Acts}, {3, 8, kStage3EnemyActs},
-    {3, 8, kStage3CoreActs}, {4, 10, kStage4MachineActs}, {4, 10, kStage4EnemyActs}};
+    {1, 4, kStage1Acts},      {2, 6, kStage2Acts},         {3, 8, kStage3Acts},      {3, 8, kStage3EnemyActs},
+    {3, 8, kStage3CoreActs}, {4, 10, kStage4MachineActs}, {4, 10, kStage4EnemyActs}, {4, 10, kStage4Enemy2Acts}};
 // Cells the game draws without an act: the boss life frame and fill (420..720) and the bar cells (721..976).
 constexpr int kGaugeFirstCell = 420, kGaugeLastCell = 976;
 

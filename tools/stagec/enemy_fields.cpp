@@ -101,8 +101,10 @@ constexpr EnemyField kFields[] = {
     {65, "variant", offsetof(enemy::HeavySpinnerParams, variant),
      kindOf<decltype(enemy::HeavySpinnerParams::variant)>()},
     {73, "surge", offsetof(enemy::ColumnLeaderParams, surge), kindOf<decltype(enemy::ColumnLeaderParams::surge)>()},
+    // Stage 4 (second sheet): the splitter craft's tilt.
+    {82, "up", offsetof(enemy::LargeCraftParams, up), kindOf<decltype(enemy::LargeCraftParams::up)>()},
 };
-static_assert(std::size(kFields) == 51);
+static_assert(std::size(kFields) == 52);
 
 // Types whose behaviour reads nothing from the stage: they take no named fields (and need no raw bytes).
 constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  18,
@@ -112,8 +114,11 @@ constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  
                                        41, 42, 43, 44, 45, 89, 47, 52, 53, 55, 56,
                                        // Stage 4 (first sheet): the debris, the brake-and-fire runners, the column
                                        // pod, the diver, the charging gunship and the deck gun.
-                                       62, 66, 67, 68, 72, 74, 75, 76};
-static_assert(std::size(kTypesWithoutFields) == 41);
+                                       62, 66, 67, 68, 72, 74, 75, 76,
+                                       // Stage 4 (second sheet): the quarter gun, the gunship, the skimmer, the
+                                       // spinning-gun and pair-gun craft, the tower and the battleship.
+                                       77, 78, 79, 80, 81, 83, 85};
+static_assert(std::size(kTypesWithoutFields) == 48);
 
 unsigned widthOf(FieldKind kind) {
     switch (kind) {
