@@ -1,4 +1,4 @@
-// The golden clears: recorded plays of stages 1 to 3 on the built archive, replayed as stage replays, follow
+// The golden clears: recorded plays of stages 1 to 4 on the built archive, replayed as stage replays, follow
 // the state check of every key change of the recording and reach STAGE CLEAR with the recorded frame count,
 // life and score. A recording with one changed button leaves its checks. scripts/record-clear makes the
 // recordings anew when a change to the game is meant to change play. The attract demos are the same plays.
@@ -120,7 +120,7 @@ std::vector<std::uint8_t> goldenRecord(std::int32_t stage = 0) {
 }
 
 TEST_F(GoldenClear, EachStageReplaysToStageClearWithEveryCheckMet) {
-    for (std::int32_t stage : {0, 1, 2}) {
+    for (std::int32_t stage : {0, 1, 2, 3}) {
         SCOPED_TRACE("stage " + std::to_string(stage + 1));
         const std::vector<std::uint8_t> record = goldenRecord(stage);
         ASSERT_GT(record.size(), sizeof(persist::stageRecord));

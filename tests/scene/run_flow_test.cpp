@@ -239,13 +239,13 @@ TEST_F(AttractDemo, AnyButtonEndsTheDemo) {
     }
 }
 
-// The unbuilt stages 4 and 5 end with a stand-in boss that a player who keeps firing shoots down.
+// The unbuilt stage 5 ends with a stand-in boss that a player who keeps firing shoots down.
 TEST_F(RunFlow, TheStandInStagesEndWhenAPlayerWhoKeepsFiringShootsTheirBossesDown) {
     play::resetForNewGame();
-    play::gmPlayState.stageNo = 3;
+    play::gmPlayState.stageNo = 4;
     jumpToScene(STAGE_1ST_INIT);
     frame();
-    for (int stage = 3; stage < play::kStageCount; ++stage) {
+    for (int stage = 4; stage < play::kStageCount; ++stage) {
         SCOPED_TRACE(stage);
         playFromTheCard();
         int t = 0;

@@ -1,8 +1,9 @@
 // Stage 4's fleet leaves its enemies the room they need: a long flat deck with open sky above it for the tower
 // whose blocks fall and stack on it, long stretches of open sky for the battleship and its turrets and for the
 // large craft, and decks whose railings do not stop the player's shots or the falling blocks 8 pixels early.
-// The stand-in script starts the heroine in the open on its first screen, where her shots reach the stand-in
-// boss. A change of the map or of the script that takes that room away fails here.
+// The script starts the heroine in the open, stands its deck guns on decks and floats the battleship where the
+// option can drag it back past its sinking line; the winged machine, not the stand-in boss, ends the stage. A
+// change of the map or of the script that takes that room away fails here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,6 +88,27 @@ public:  // the rooms' tests below read the map through these
         return nullptr;
     }
 
+    struct Placed {
+        int type, x, y;
+    };
+    // Every enemy the script places with the given command ("enemy at": world pixels; "enemy screen").
+    std::vector<Placed> placed(std::string_view name) const {
+        std::vector<Placed> out;
+        const stage::StageCommandRow* row = stage::findStageCommand(name);
+        if (!row) return out;
+        for (std::size_t pos = 0; pos + 2 <= script.size();) {
+            const auto length = static_cast<std::size_t>(static_cast<std::int8_t>(script[pos + 1]));
+            if (length < 2 || pos + length > script.size()) break;
+            if (script[pos] == static_cast<std::uint8_t>(row->command)) {
+                const Bytes r(script.begin() + static_cast<long>(pos), script.begin() + static_cast<long>(pos + length));
+                out.push_back({s16(r, row->operands[stage::kEnemyType].at), s16(r, row->operands[stage::kEnemyX].at),
+                               s16(r, row->operands[stage::kEnemyY].at)});
+            }
+            pos += length;
+        }
+        return out;
+    }
+
     stage::gmScroll map;
     Bytes script;
 };
@@ -127,30 +149,49 @@ TEST_F(Stage4World, DecksAreFreeAlongTheirRailings) {
     EXPECT_GT(decks, 100) << "the fleet has hardly any decks";
 }
 
-TEST_F(Stage4World, TheHeroineStartsInTheOpenOnTheFirstScreenWithTheStandInBossInReach) {
-    const std::uint8_t* scrollTo = firstRecord("scrollto");
+TEST_F(Stage4World, TheHeroineStartsInTheOpen) {
     const std::uint8_t* playerAt = firstRecord("playerat");
-    const stage::StageCommandRow* bossRow = stage::findStageCommand("enemy screen");
-    ASSERT_TRUE(scrollTo && playerAt && bossRow);
-    const Bytes s(scrollTo, scrollTo + 10), p(playerAt, playerAt + 10);
-    const float sx = f32(s, 2), sy = f32(s, 6);
+    ASSERT_NE(playerAt, nullptr);
+    const Bytes p(playerAt, playerAt + 10);
     const float px = f32(p, 2), py = f32(p, 6);
-    EXPECT_GE(px, sx + 32) << "the heroine enters left of the screen";
-    EXPECT_LE(px, sx + 320) << "the heroine enters right of the screen's left half";
-    EXPECT_GE(py, sy + 32);
-    EXPECT_LE(py, sy + 448);
     for (int dy = -24; dy <= 24; dy += 8)
         for (int dx = -32; dx <= 32; dx += 8)
             EXPECT_FALSE(solid(static_cast<int>(px) + dx, static_cast<int>(py) + dy)) << dx << ", " << dy;
-    // The stand-in boss stands on the screen where the scroll stops (it runs at most four seconds at a pixel a
-    // frame): nothing solid lies on its height between her and it, so her shots reach it.
-    const std::uint8_t* boss = firstRecord("enemy screen");
-    ASSERT_NE(boss, nullptr);
-    const Bytes b(boss, boss + bossRow->length);
-    const int bossX = s16(b, bossRow->operands[stage::kEnemyX].at),
-              bossY = s16(b, bossRow->operands[stage::kEnemyY].at);
-    for (int x = static_cast<int>(px); x <= static_cast<int>(sx) + 240 + bossX; x += 4)
-        EXPECT_FALSE(solid(x, static_cast<int>(sy) + bossY)) << "terrain at " << x << " on the boss's line";
+}
+
+TEST_F(Stage4World, DeckGunsStandOnDecksAndTheBattleshipCanBeDraggedPastItsSinkingLine) {
+    const std::vector<Placed> inWorld = placed("enemy at"), onScreen = placed("enemy screen");
+    auto count = [](const std::vector<Placed>& v, int type) {
+        return std::count_if(v.begin(), v.end(), [&](const Placed& e) { return e.type == type; });
+    };
+    // The stage shows each of them more than once; a script that lost them would pass the checks below.
+    for (int type : {76, 77}) EXPECT_GE(count(inWorld, type), 3) << "type " << type;
+    EXPECT_EQ(count(inWorld, 85), 1) << "one battleship";
+    for (const Placed& e : inWorld) {
+        SCOPED_TRACE("type " + std::to_string(e.type) + " at " + std::to_string(e.x) + ", " + std::to_string(e.y));
+        switch (e.type) {
+            case 76:    // its base plate ends 17 pixels below its position, on the deck's solid line
+            case 77: {  // its ring of 16 rests on the deck
+                const int foot = e.type == 76 ? 17 : 16;
+                for (int dx : {-12, 0, 12}) {
+                    for (int y = e.y - 12; y < e.y + foot; ++y)
+                        EXPECT_FALSE(solid(e.x + dx, y)) << "buried at " << dx << ", " << y;
+                    EXPECT_TRUE(solid(e.x + dx, e.y + foot) || solid(e.x + dx, e.y + foot + 1))
+                        << "no deck under it at " << dx;
+                }
+                break;
+            }
+            case 85:
+                // The option drags it at most a tenth of a pixel a frame, and the script waits 2200 frames.
+                EXPECT_GT(e.x, 3625) << "it would sink at once";
+                EXPECT_LE(e.x, 3625 + 200) << "it cannot be dragged back past world x 3625 in time";
+                break;
+            default:
+                break;
+        }
+    }
+    EXPECT_EQ(count(onScreen, 15), 0) << "the stand-in boss is still in the script";
+    EXPECT_EQ(count(onScreen, 69), 1) << "the winged machine comes once";
 }
 
 }  // namespace

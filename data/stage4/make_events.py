@@ -1,0 +1,171 @@
+# Writes stage 4's event script (events.evt) beside this file: the scroll's schedule, and every enemy placed
+# either in screen pixels at a frame or in world pixels on a ship's deck, at the frame when that spot comes
+# into view. The decks' rows follow the ships of make_map.py.
+# Run: python3 data/stage4/make_events.py
+import os
+HERE = os.path.dirname(os.path.abspath(__file__))
+def deck(row): return row * 32 + 8          # the world y where a deck on map row 'row' turns solid (below its railing)
+def deck_gun(row): return deck(row) - 17    # a deck gun's base plate ends 17 pixels below its position
+def quarter_gun(row): return deck(row) - 16
+def p(**kw): return 'param ' + ' '.join(f'{k}={v:g}' if isinstance(v, float) else f'{k}={v}' for k, v in kw.items())
+ev = []   # (frame, order, text)
+def at(frame, text): ev.append((frame, len(ev), text))
+sched = {}
+def scroll(frame, vx, vy): sched[frame] = (vx, vy); at(frame, f'scrollspeed {vx:g} {vy:g}')
+def sim(upto):
+    sx, sy, vx, vy = 0.0, 32.0, 0.0, 0.0
+    pos = {}
+    for n in range(1, upto + 1):
+        pos[n] = (sx, sy)
+        if n in sched: vx, vy = sched[n]
+        sx += vx; sy += vy
+    return pos
+def frame_at(x, after=1):
+    pos = sim(30000)
+    for n in range(after, 30000):
+        if pos[n][0] >= x: return n
+def world(frame, x, y, t, extra=''): at(frame, f'enemy {t} at {x} {y}' + (' ' + extra if extra else ''))
+def when(x, lead=660, after=1): return frame_at(x - lead, after)
+def screen(frame, x, y, t, extra=''): at(frame, f'enemy {t} screen {x} {y}' + (' ' + extra if extra else ''))
+def runner(frame, y, vx=-6.0, slow=0.1, away=-0.15, frames=50, vy=0.0):   # a sky runner from the right edge
+    screen(frame, 680, y, 63, p(vx=vx, vy=vy, ax1=slow, ay1=0.0, ax2=away, ay2=0.0, frames=frames))
+
+# --- the scroll, by frame: a pixel a frame over the first open sky, then two; it stops for the battleship over
+# the sloop, rises to the top of the map over the long flat deck for the tower and stops for it, stops for each
+# of the three large craft in the open sky, and stops before the flagship's champion.
+V = 2                                        # the scroll's speed past the first stretch of open sky
+at(1, 'scrollto 0 32'); at(1, 'playerat 120 272')
+scroll(1, 1, 0)
+scroll(600, V, 0)
+SHIP_STOP = frame_at(3280)                  # the battleship floats at world x 3760, the sloop's deck below it
+scroll(SHIP_STOP, 0, 0)
+SHIP = SHIP_STOP + 40
+scroll(SHIP + 1, V, 0)
+RISE = frame_at(8700, SHIP + 1)             # up to scroll y 8 over the corridor's end, before the flat deck
+scroll(RISE, V, -0.25)
+scroll(RISE + 96, V, 0)
+TOWER = frame_at(9000, RISE + 96)           # its blocks fall at world x 9672, onto the deck at 9700
+TOWER_STOP = TOWER + round(250 / V)
+scroll(TOWER_STOP, 0, 0)
+scroll(TOWER_STOP + 2, V, 0)
+SINK = frame_at(10700, TOWER_STOP + 2)      # back down to scroll y 32 past the flat deck
+scroll(SINK, V, 0.25)
+scroll(SINK + 96, V, 0)
+CRAFT = []
+after = SINK + 96
+for k, x in enumerate((12300, 12760, 13220)):
+    stop = frame_at(x, after)
+    scroll(stop, 0, 0)
+    CRAFT.append(stop + 30)
+    scroll(stop + 32, V, 0)
+    after = stop + 32
+BOSS_STOP = frame_at(15400, after)
+scroll(BOSS_STOP, 0, 0)
+
+# ---- the open sky: single runners and skimmers, gently
+at(60, 'music 0')
+for k, y in enumerate((160, 320)): runner(300 + 60 * k, y, frames=40)
+screen(520, 680, 240, 79)
+for k, y in enumerate((120, 200, 280)): screen(640 + 30 * k, 680, y, 79)
+screen(860, 680, 140, 64, p(vx=-3.0, vy=0.0, frames=60))
+screen(1000, 680, -60, 73, p(surge=-2.0))                       # the column's leader above the screen
+# ---- the first frigate (columns 42-57, deck on row 12): deck guns fore and aft, a quarter gun amidships
+for x in (1440, 1472, 1760): world(when(x), x, deck_gun(12), 76)
+world(when(1664), 1664, quarter_gun(12), 77)
+screen(when(1500), 680, 120, 66)
+for k, y in enumerate((100, 180)): runner(when(1700) + 40 * k, y, frames=45)
+screen(when(1850), 420, 500, 62); screen(when(1850) + 20, 460, 500, 62)
+# ---- under the frigate's keel: divers and the charging gunship
+screen(when(2300), 560, 520, 74); screen(when(2300) + 60, 600, -40, 74)
+screen(when(2500), 720, 260, 75)
+for k, y in enumerate((200, 300, 380)): screen(when(2700) + 24 * k, 680, y, 79)
+screen(when(2900), 680, 340, 64, p(vx=-3.5, vy=0.0, frames=50))
+runner(when(3000), 260, frames=40)
+# ---- over the sloop: the battleship, which only the option can drag back over the sloop's deck to sink it
+screen(SHIP_STOP, 380, 470, 62); screen(SHIP_STOP + 14, 520, 470, 62); screen(SHIP_STOP + 28, 300, 470, 62)
+at(SHIP, 'calm'); world(SHIP, 3760, 196, 85); at(SHIP, 'halt')
+# ---- the cutter at mid height and the carrier: spinners, weaving gunships, barges, guns along the deck
+f0 = SHIP + 1
+screen(f0 + 120, 680, 120, 65, p(variant=0))
+for k, y in enumerate((380, 420)): screen(f0 + 300 + 30 * k, 680, y, 79)
+screen(f0 + 520, 680, 120, 78)
+for k, y in enumerate((140, 330)): runner(f0 + 700 + 30 * k, y)
+for x in (5024, 5248, 5632, 6016, 6336): world(when(x, 660, f0), x, deck_gun(14), 76)
+for x in (5440, 6208): world(when(x, 660, f0), x, quarter_gun(14), 77)
+screen(when(5000, 660, f0), 680, 160, 67)
+screen(when(5300, 660, f0), 680, 260, 68)
+screen(when(5500, 660, f0), 680, -60, 73, p(surge=-2.5))
+screen(when(5800, 660, f0), 680, 360, 78)
+screen(when(5900, 660, f0), 680, 140, 66)
+screen(when(6100, 660, f0), 720, 200, 75)
+for k, y in enumerate((100, 180, 260)): screen(when(6300, 660, f0) + 20 * k, 680, y, 79)
+screen(when(6400, 660, f0), 420, 500, 62); screen(when(6400, 660, f0) + 16, 480, 500, 62)
+# ---- the gap and the corridor between the cruiser overhead and the ship below
+screen(when(6700, 660, f0), 680, 240, 65, p(variant=1))
+runner(when(6900, 660, f0), 200); runner(when(6900, 660, f0) + 24, 300)
+screen(when(7300, 660, f0), 680, 160, 64, p(vx=-3.0, vy=0.0, frames=60))
+screen(when(7300, 660, f0) + 30, 680, 320, 64, p(vx=-3.0, vy=0.0, frames=60))
+for x in (8256, 8512, 8960): world(when(x, 660, f0), x, deck_gun(13), 76)
+world(when(8704, 660, f0), 8704, quarter_gun(13), 77)
+screen(when(8200, 660, f0), 680, 200, 67); screen(when(8450, 660, f0), 680, 280, 68)
+screen(when(8600, 660, f0), 560, -40, 74)
+for k, y in enumerate((150, 250, 350)): screen(when(8800, 660, f0) + 20 * k, 680, y, 79)
+# ---- the long flat deck: the tower drops its blocks onto it, the scroll stops until they are gone
+screen(TOWER - 120, 680, 200, 78)
+at(TOWER, 'calm'); screen(TOWER, 0, 0, 83)
+at(TOWER_STOP + 1, 'halt')
+# ---- three cutters in the open: everything at once, harder
+f1 = TOWER_STOP + 2
+for x, row in ((10944, 3), (11104, 3)): world(when(x, 660, f1), x, quarter_gun(row), 77)
+world(when(11488, 660, f1), 11488, deck_gun(9), 76); world(when(11616, 660, f1), 11616, quarter_gun(9), 77)
+world(when(11968, 660, f1), 11968, deck_gun(4), 76)
+screen(f1 + 100, 680, 380, 65, p(variant=1))
+for k, y in enumerate((200, 300)): runner(f1 + 300 + 24 * k, y)
+screen(f1 + 420, 680, -100, 73, p(surge=-3.0))
+screen(f1 + 640, 680, 420, 78)
+screen(f1 + 800, 720, 240, 75)
+for k, y in enumerate((120, 220, 320, 420)): screen(f1 + 980 + 18 * k, 680, y, 79)
+screen(f1 + 1150, 540, 520, 74); screen(f1 + 1180, 600, -40, 74)
+screen(f1 + 1300, 680, 120, 66); screen(f1 + 1330, 680, 360, 67)
+# ---- the open sky: the three large craft, each holding the scroll and the script
+for k, (t, extra) in enumerate(((80, ''), (81, ''), (82, p(up=1))), start=0):
+    c = CRAFT[k]
+    at(c, 'calm'); screen(c, 700, 240, t, extra); at(c, 'halt')
+    g = c + 1
+    if k < 2:
+        for j, y in enumerate((140, 340)): runner(g + 100 + 30 * j, y)
+        screen(g + 200, 680, 240, 64, p(vx=-3.0, vy=0.0, frames=60))
+# ---- the flagship's escort above and below: guns on its deck, barges, divers, gunships
+f2 = CRAFT[2] + 1
+for x in (14400, 14656, 14944, 15040): world(when(x, 660, f2), x, deck_gun(12), 76)
+world(when(14720, 660, f2), 14720, quarter_gun(12), 77)
+screen(when(14200, 660, f2), 680, 200, 68)
+screen(when(14300, 660, f2), 720, 240, 75)
+screen(when(14500, 660, f2), 680, 150, 78)
+for k, y in enumerate((140, 220, 300)): runner(when(14700, 660, f2) + 24 * k, y)
+screen(when(14900, 660, f2), 680, 260, 65, p(variant=0))
+screen(when(15100, 660, f2), 680, 180, 66); screen(when(15100, 660, f2) + 30, 680, 300, 67)
+screen(when(15300, 660, f2), 480, 500, 62); screen(when(15300, 660, f2) + 16, 540, 500, 62)
+# ---- the open sky at the end: the winged machine
+at(BOSS_STOP + 1, 'fadeout 90')
+at(BOSS_STOP + 120, 'music 1')
+at(BOSS_STOP + 180, 'talk 3')
+screen(BOSS_STOP + 181, 660, -100, 69)
+at(BOSS_STOP + 182, 'halt')
+ev.sort()
+head = f"""# Event script of stage 4, the sky fleet above the clouds. Written by make_events.py along the scroll: runners
+# and skimmers in the open sky, the first frigate with guns on its deck, divers and the charging gunship under
+# a frigate's keel, the battleship over the sloop (the scroll stops, frame {SHIP}, until the option drags it back
+# past the sloop's deck and it sinks, or its time is up), spinners, weaving gunships, barges and deck guns along
+# the cutter and the long carrier, the corridor between a cruiser overhead and a ship below, the long flat deck
+# where the tower drops its blocks (the scroll rises to the map's top and stops, frame {TOWER_STOP}, until they
+# are gone), the three cutters with everything at once, the three large craft in the open sky (each stops the
+# scroll and holds the script, frames {CRAFT[0]}, {CRAFT[1]}, {CRAFT[2]}), the flagship's escort, and the open sky
+# at the end (the scroll stops at frame {BOSS_STOP}; the boss-arrival conversation, the boss music and the
+# winged machine). Guns on decks and the battleship are placed in world pixels, fliers in screen pixels."""
+out = [head]
+last = None
+for frame, _, text in ev:
+    if frame != last: out.append(f'frame {frame}: {text}'); last = frame
+    else: out.append(text)
+open(os.path.join(HERE, 'events.evt'), 'w').write('\n'.join(out) + '\n')
