@@ -53,13 +53,13 @@ scroll(SINK, V, 0.25)
 scroll(SINK + 96, V, 0)
 CRAFT = []
 after = SINK + 96
-for k, x in enumerate((12300, 12760, 13220)):
+for k, x in enumerate((12300, 12700, 13100)):
     stop = frame_at(x, after)
     scroll(stop, 0, 0)
     CRAFT.append(stop + 30)
     scroll(stop + 32, V, 0)
     after = stop + 32
-BOSS_STOP = frame_at(15400, after)
+BOSS_STOP = frame_at(15240, after)
 scroll(BOSS_STOP, 0, 0)
 
 # ---- the open sky: single runners and skimmers, gently
