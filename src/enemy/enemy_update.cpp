@@ -170,7 +170,7 @@ void finaleUpdate(task::sysTask* task) {
         if (o->frame >= 0 && o->life >= 0) {
             whiteScreenFlash(120);
             play::clearActs(o);
-            play::setAct(o, 0, ids::act::stage::last_boss_spent);
+            play::setAct(o, 0, ids::act::stage5::last_boss_spent);
             render::playSe(ids::se::stage::roar);
             deathPhase(e) = 1;  // inert
         }

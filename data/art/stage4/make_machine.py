@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes machine.art, the winged machine's sheet (entry 152): the body in three frames, the two wing roots
+"""Writes machine.art, the winged machine's sheet (entry 346): the body in three frames, the two wing roots
 lit and dim, and the ten joints of each wing, placed where sets/stage4_machine.chr cuts its cells. Run it again
 after changing the layout or the shapes here."""
 import os
@@ -8,7 +8,7 @@ LINKS = [22, 21, 20, 19, 18, 17, 16, 15, 14, 13]  # the wing's links, root to ti
 out = []
 w = out.append
 
-w("""# Entry 152: the winged machine, stage 4's boss (texture slot 9 of graphics set 4, 512 x 512), written by
+w("""# Entry 346: the winged machine, stage 4's boss (texture slot 9 of graphics set 4, 512 x 512), written by
 # make_machine.py. The queen's great flying engine: a long hull of indigo steel banded in her crimson and
 # trimmed with brass, a brass ram at its prow with the gun beneath it, the ace's glass canopy on its back, a
 # crimson heart-lens in its flank and two engines breathing azure fire; lit, dim, and raging with its engines
