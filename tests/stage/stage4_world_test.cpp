@@ -1,6 +1,6 @@
 // Stage 4's fleet leaves its enemies the room they need: a long flat deck with open sky above it for the tower
-// whose blocks fall and stack on it, long stretches of open sky for the battleship and its turrets and for the
-// large craft, and decks whose railings do not stop the player's shots or the falling blocks 8 pixels early.
+// whose blocks fall and stack on it, long stretches of open sky for the large craft and the winged machine, and
+// decks whose railings do not stop the player's shots or the falling blocks 8 pixels early.
 // The script starts the heroine in the open, stands its deck guns on decks and floats the battleship where the
 // option can drag it back past its sinking line; the winged machine, not the stand-in boss, ends the stage. A
 // change of the map or of the script that takes that room away fails here.
@@ -128,7 +128,8 @@ TEST_F(Stage4World, TheFleetLeavesRoomForTheStagesEnemies) {
              const int deck = w.floorBelow(x, kTop);
              return deck >= 416 && deck < kBottom && deck == w.floorBelow(x + 56, kTop) && deck - kTop >= 320;
          }},
-        // The battleship with its turrets 152 pixels above and below it, and the large craft, cross open sky.
+        // The large craft and the winged machine cross open sky (the battleship floats over the sloop, where the
+        // option can drag it back past its sinking line).
         {"open sky from top to bottom", 1280, [](const Stage4World& w, int x) { return w.columnOpen(x); }},
     };
     for (const Room& r : rooms) EXPECT_GE(longestRun([&](int x) { return r.fits(*this, x); }), r.atLeast) << r.what;
