@@ -132,4 +132,9 @@ void initBattleship(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e)
 void initSwingTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 86
 void initBattleshipGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 87
 
+// Stage 5 (first sheet): the swarm's fliers and its controller.
+void initSwarmDart(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 92
+void initSwarmLancer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 93
+void initSwarmStinger(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 94
+void initSwarmController(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 95
 }  // namespace enemy

@@ -651,4 +651,28 @@ struct BattleshipParams {
 };
 static_assert(sizeof(BattleshipParams) == 8);
 
+// ---- Stage 5 (first sheet), the queen's domain: the swarm (types 92-95) ----
+// None reads anything from the stage: the controller (95) is placed bare and makes its fliers itself.
+
+inline constexpr int kSwarmKinds = 3;  // darts, lancers, stingers
+
+// Swarm controller (type 95). Its fliers are linked to it and tell it when they are gone.
+struct SwarmControllerParams {
+    std::int32_t timer;                // kept: frames of the swarm left
+    std::uint8_t live[kSwarmKinds];    // kept: darts, lancers and stingers in play
+};
+static_assert(sizeof(SwarmControllerParams) == 8);
+
+// Swarm flier (types 92, 93, 94), made by the controller, which sets its timer.
+struct SwarmFlierParams {
+    std::int32_t timer;     // frames of the swarm left; at 0 it leaves
+    float homeX;            // kept: the screen x it buzzes about
+    float targetX;          // kept: the screen x it steers for now
+    float targetDy;         // kept: how far below the heroine it steers for now
+    std::uint8_t kind;      // kept: 0 dart, 1 lancer, 2 stinger
+    std::uint8_t entered;   // kept: set once it has been on screen
+    std::uint8_t reported;  // kept: set once it has told its controller it is gone
+};
+static_assert(sizeof(SwarmFlierParams) == 20);
+
 }  // namespace enemy

@@ -117,8 +117,10 @@ constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  
                                        62, 66, 67, 68, 72, 74, 75, 76,
                                        // Stage 4 (second sheet): the quarter gun, the gunship, the skimmer, the
                                        // spinning-gun and pair-gun craft, the tower and the battleship.
-                                       77, 78, 79, 80, 81, 83, 85};
-static_assert(std::size(kTypesWithoutFields) == 48);
+                                       77, 78, 79, 80, 81, 83, 85,
+                                       // Stage 5 (first sheet): the swarm's controller.
+                                       95};
+static_assert(std::size(kTypesWithoutFields) == 49);
 
 unsigned widthOf(FieldKind kind) {
     switch (kind) {
