@@ -132,9 +132,12 @@ void initBattleship(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e)
 void initSwingTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 86
 void initBattleshipGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 87
 
-// Stage 5 (first sheet): the swarm's fliers and its controller.
+// Stage 5 (first sheet): the sentinel, the swarm's fliers and its controller, the ledge crawler and its rocks.
+void initSentinel(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);         // type 91
 void initSwarmDart(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 92
 void initSwarmLancer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 93
 void initSwarmStinger(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 94
 void initSwarmController(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 95
+void initLedgeCrawler(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 100
+void initLedgeRock(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 101
 }  // namespace enemy

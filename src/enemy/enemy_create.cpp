@@ -221,8 +221,8 @@ constexpr EnemyTypeRow kTypeRows[] = {
     {.type = 88, .life = 1000, .score = 10000, .act = 1062, .init = initWeaver},
     {.type = 89, .life = 200, .score = 2000, .act = 1060, .init = initFlatFigureEight},
     {.type = 90, .life = 64, .score = 2000, .act = 1061, .init = initDartingWeaver},
-    {.type = 91, .life = 240, .score = 4000, .act = 1063, .shotOffsetX = -20},
-    // Stage 5 (first sheet): the swarm's dart, lancer and stinger, and its controller.
+    // Stage 5 (first sheet): the sentinel; the swarm's dart, lancer and stinger, and its controller.
+    {.type = 91, .life = 240, .score = 4000, .act = 1063, .shotOffsetX = -20, .init = initSentinel},
     {.type = 92, .life = 60, .score = 2000, .act = 1066, .drainRate = fixed16(2), .init = initSwarmDart},
     {.type = 93, .life = 60, .score = 3000, .act = 1065, .drainRate = fixed16(2), .init = initSwarmLancer},
     {.type = 94, .life = 1000, .score = 4000, .act = 1064, .drainRate = fixed16(4), .init = initSwarmStinger},
@@ -238,8 +238,9 @@ constexpr EnemyTypeRow kTypeRows[] = {
      .attr = eaStriker | eaTarget | eaInvincible,
      .act = 1063,
      .shotOffsetX = -20,
-     .shotOffsetY = -10},
-    {.type = 101, .life = 127, .score = 1000},
+     .shotOffsetY = -10,
+     .init = initLedgeCrawler},  // Stage 5 (first sheet): the ledge crawler and its rocks.
+    {.type = 101, .life = 127, .score = 1000, .init = initLedgeRock},
     {.type = 102, .life = 127, .score = 3000, .z = 0.501f, .act = 1097, .shotOffsetY = -30, .init = initRoadRunner},
     {.type = 103, .z = 0, .init = initRoadSpawner},
     {.type = 104, .life = 127, .score = 3000, .act = 1100, .init = initBomber},

@@ -651,8 +651,9 @@ struct BattleshipParams {
 };
 static_assert(sizeof(BattleshipParams) == 8);
 
-// ---- Stage 5 (first sheet), the queen's domain: the swarm (types 92-95) ----
-// None reads anything from the stage: the controller (95) is placed bare and makes its fliers itself.
+// ---- Stage 5 (first sheet), the queen's domain: the sentinel (type 91), the swarm (types 92-95), the ledge
+// crawler and its rocks (types 100, 101) ----
+// The swarm reads nothing from the stage: the controller (95) is placed bare and makes its fliers itself.
 
 inline constexpr int kSwarmKinds = 3;  // darts, lancers, stingers
 
@@ -674,5 +675,26 @@ struct SwarmFlierParams {
     std::uint8_t reported;  // kept: set once it has told its controller it is gone
 };
 static_assert(sizeof(SwarmFlierParams) == 20);
+
+// Sentinel (type 91): it glides in left at 2 for `frames` frames, halts, fires one bolt and glides on.
+//   offset 4  int16 frames it glides in for (negative: none)
+struct SentinelParams {
+    ScreenAreaParams area;  // kept: written by its init
+    std::int16_t frames;
+    std::int16_t pad;
+    std::int32_t halted;  // kept: its frame count when it halted
+    std::uint8_t phase;   // kept: 0 gliding in, 1 halted, 2 gliding on
+};
+static_assert(sizeof(SentinelParams) == 16 && offsetof(SentinelParams, frames) == 4);
+
+// Ledge crawler (type 100): reads nothing from the stage; it must be placed standing on a ledge, the rock 48
+// right of and 57 below its position.
+struct LedgeCrawlerParams {
+    std::int32_t age;        // kept: frames since it was made
+    std::int32_t step;       // kept: frames into its firing schedule (restarted when the option lets go)
+    std::int16_t rockTimer;  // kept: countdown to the next rock
+    std::uint8_t released;   // kept: set once it has let the stage script go on
+};
+static_assert(sizeof(LedgeCrawlerParams) == 12);
 
 }  // namespace enemy

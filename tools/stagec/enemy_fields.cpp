@@ -103,8 +103,10 @@ constexpr EnemyField kFields[] = {
     {73, "surge", offsetof(enemy::ColumnLeaderParams, surge), kindOf<decltype(enemy::ColumnLeaderParams::surge)>()},
     // Stage 4 (second sheet): the splitter craft's tilt.
     {82, "up", offsetof(enemy::LargeCraftParams, up), kindOf<decltype(enemy::LargeCraftParams::up)>()},
+    // Stage 5 (first sheet): the sentinel's glide.
+    {91, "frames", offsetof(enemy::SentinelParams, frames), kindOf<decltype(enemy::SentinelParams::frames)>()},
 };
-static_assert(std::size(kFields) == 52);
+static_assert(std::size(kFields) == 53);
 
 // Types whose behaviour reads nothing from the stage: they take no named fields (and need no raw bytes).
 constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  18,
@@ -118,9 +120,9 @@ constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  
                                        // Stage 4 (second sheet): the quarter gun, the gunship, the skimmer, the
                                        // spinning-gun and pair-gun craft, the tower and the battleship.
                                        77, 78, 79, 80, 81, 83, 85,
-                                       // Stage 5 (first sheet): the swarm's controller.
-                                       95};
-static_assert(std::size(kTypesWithoutFields) == 49);
+                                       // Stage 5 (first sheet): the swarm's controller, the ledge crawler.
+                                       95, 100};
+static_assert(std::size(kTypesWithoutFields) == 50);
 
 unsigned widthOf(FieldKind kind) {
     switch (kind) {
