@@ -652,7 +652,7 @@ struct BattleshipParams {
 static_assert(sizeof(BattleshipParams) == 8);
 
 // ---- Stage 5 (first sheet), the queen's domain: the sentinel (type 91), the swarm (types 92-95), the ledge
-// crawler and its rocks (types 100, 101) ----
+// crawler and its rocks (types 100, 101), the emplacement, the watcher and the walkers (types 106-110) ----
 // The swarm reads nothing from the stage: the controller (95) is placed bare and makes its fliers itself.
 
 inline constexpr int kSwarmKinds = 3;  // darts, lancers, stingers
@@ -696,5 +696,42 @@ struct LedgeCrawlerParams {
     std::uint8_t released;   // kept: set once it has let the stage script go on
 };
 static_assert(sizeof(LedgeCrawlerParams) == 12);
+
+// Emplacement (type 106).
+//   byte 0  variant: bit 0 set, it faces the other way (mirrored, its muzzle on the other side)
+struct EmplacementParams {
+    std::uint8_t variant;
+    std::uint8_t phase;  // kept: 0 closed, 1 opening, 2 open
+};
+static_assert(sizeof(EmplacementParams) == 2 && offsetof(EmplacementParams, variant) == 0);
+
+// Watcher (type 107).
+//   offset 0  float rate: the change of its x speed toward the heroine a frame while it sinks
+struct WatcherParams {
+    float rate;
+    std::int32_t age;      // kept: frames it has sunk
+    std::int8_t toward;    // kept: -1 the heroine was left of it when it last turned, 1 right
+    std::uint8_t entered;  // kept: set once it has been on screen
+};
+static_assert(sizeof(WatcherParams) == 12 && offsetof(WatcherParams, rate) == 0);
+
+// Walker (types 108, 109): it paces between two world x marks.
+//   offset 12, 16  float left, right: the marks (either order)
+struct WalkerParams {
+    std::uint8_t reported;  // kept: set once a gate's walker has told its gate it is gone
+    std::uint8_t pad[11];
+    float left, right;
+};
+static_assert(offsetof(WalkerParams, left) == 12 && offsetof(WalkerParams, right) == 16);
+
+// Walker gate (type 110): its walkers (type 109) pace between its own marks.
+//   offset 12, 16  float left, right: the marks its walkers get
+struct WalkerGateParams {
+    std::int16_t timer;  // kept: countdown to the next walker
+    std::uint8_t live;   // kept: its walkers still about
+    std::uint8_t pad[9];
+    float left, right;
+};
+static_assert(offsetof(WalkerGateParams, left) == 12 && offsetof(WalkerGateParams, right) == 16);
 
 }  // namespace enemy

@@ -103,10 +103,17 @@ constexpr EnemyField kFields[] = {
     {73, "surge", offsetof(enemy::ColumnLeaderParams, surge), kindOf<decltype(enemy::ColumnLeaderParams::surge)>()},
     // Stage 4 (second sheet): the splitter craft's tilt.
     {82, "up", offsetof(enemy::LargeCraftParams, up), kindOf<decltype(enemy::LargeCraftParams::up)>()},
-    // Stage 5 (first sheet): the sentinel's glide.
+    // Stage 5 (first sheet): the sentinel's glide, the emplacement's facing, the watcher's slide, the walkers' marks.
     {91, "frames", offsetof(enemy::SentinelParams, frames), kindOf<decltype(enemy::SentinelParams::frames)>()},
+    {106, "variant", offsetof(enemy::EmplacementParams, variant),
+     kindOf<decltype(enemy::EmplacementParams::variant)>()},
+    {107, "rate", offsetof(enemy::WatcherParams, rate), kindOf<decltype(enemy::WatcherParams::rate)>()},
+    {108, "left", offsetof(enemy::WalkerParams, left), kindOf<decltype(enemy::WalkerParams::left)>()},
+    {108, "right", offsetof(enemy::WalkerParams, right), kindOf<decltype(enemy::WalkerParams::right)>()},
+    {110, "left", offsetof(enemy::WalkerGateParams, left), kindOf<decltype(enemy::WalkerGateParams::left)>()},
+    {110, "right", offsetof(enemy::WalkerGateParams, right), kindOf<decltype(enemy::WalkerGateParams::right)>()},
 };
-static_assert(std::size(kFields) == 53);
+static_assert(std::size(kFields) == 59);
 
 // Types whose behaviour reads nothing from the stage: they take no named fields (and need no raw bytes).
 constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  18,
