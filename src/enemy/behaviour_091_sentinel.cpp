@@ -1,5 +1,6 @@
 // The sentinel (type 91): an obsidian gun carriage that glides in from the right for as long as the stage says,
 // halts, and after a breath fires one heavy bolt straight left; a while later it glides on to the left and away.
+#include "core/log.hpp"
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_shot.hpp"
 #include "ids/acts.hpp"
@@ -44,6 +45,7 @@ void sentinelThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
 void initSentinel(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     play::setAct(o, 0, ids::act::stage5_enemies::sentinel);
     SentinelParams& p = paramsAs<SentinelParams>(e);
+    if (p.frames < 0) app::appLog("enemy 91: glide of %d frames; it halts at once", static_cast<int>(p.frames));
     const std::int16_t frames = p.frames < 0 ? std::int16_t{0} : p.frames;
     p = SentinelParams{};
     p.frames = frames;
