@@ -132,4 +132,18 @@ void initBattleship(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e)
 void initSwingTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 86
 void initBattleshipGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 87
 
+// Stage 5 (first sheet): the sentinel, the swarm's fliers and its controller, the ledge crawler and its rocks,
+// the emplacement, the watcher, the walkers and their gate.
+void initSentinel(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);         // type 91
+void initSwarmDart(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 92
+void initSwarmLancer(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 93
+void initSwarmStinger(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 94
+void initSwarmController(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 95
+void initLedgeCrawler(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 100
+void initLedgeRock(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 101
+void initEmplacement(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 106
+void initWatcher(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);          // type 107
+void initWalker(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);           // type 108
+void initGateWalker(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 109
+void initWalkerGate(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 110
 }  // namespace enemy

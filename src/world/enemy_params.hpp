@@ -651,4 +651,87 @@ struct BattleshipParams {
 };
 static_assert(sizeof(BattleshipParams) == 8);
 
+// ---- Stage 5 (first sheet), the queen's domain: the sentinel (type 91), the swarm (types 92-95), the ledge
+// crawler and its rocks (types 100, 101), the emplacement, the watcher and the walkers (types 106-110) ----
+// The swarm reads nothing from the stage: the controller (95) is placed bare and makes its fliers itself.
+
+inline constexpr int kSwarmKinds = 3;  // darts, lancers, stingers
+
+// Swarm controller (type 95). Its fliers are linked to it and tell it when they are gone.
+struct SwarmControllerParams {
+    std::int32_t timer;                // kept: frames of the swarm left
+    std::uint8_t live[kSwarmKinds];    // kept: darts, lancers and stingers in play
+};
+static_assert(sizeof(SwarmControllerParams) == 8);
+
+// Swarm flier (types 92, 93, 94), made by the controller, which sets its timer.
+struct SwarmFlierParams {
+    std::int32_t timer;     // frames of the swarm left; at 0 it leaves
+    float homeX;            // kept: the screen x it buzzes about
+    float targetX;          // kept: the screen x it steers for now
+    float targetDy;         // kept: how far below the heroine it steers for now
+    std::uint8_t kind;      // kept: 0 dart, 1 lancer, 2 stinger
+    std::uint8_t entered;   // kept: set once it has been on screen
+    std::uint8_t reported;  // kept: set once it has told its controller it is gone
+};
+static_assert(sizeof(SwarmFlierParams) == 20);
+
+// Sentinel (type 91): it glides in left at 2 for `frames` frames, halts, fires one bolt and glides on.
+//   offset 4  int16 frames it glides in for (negative: none)
+struct SentinelParams {
+    ScreenAreaParams area;  // kept: written by its init
+    std::int16_t frames;
+    std::int16_t pad;
+    std::int32_t halted;  // kept: its frame count when it halted
+    std::uint8_t phase;   // kept: 0 gliding in, 1 halted, 2 gliding on
+};
+static_assert(sizeof(SentinelParams) == 16 && offsetof(SentinelParams, frames) == 4);
+
+// Ledge crawler (type 100): reads nothing from the stage; it must be placed standing on a ledge, the rock 48
+// right of and 57 below its position.
+struct LedgeCrawlerParams {
+    std::int32_t age;        // kept: frames since it was made
+    std::int32_t step;       // kept: frames into its firing schedule (restarted when the option lets go)
+    std::int16_t rockTimer;  // kept: countdown to the next rock
+    std::uint8_t released;   // kept: set once it has let the stage script go on
+};
+static_assert(sizeof(LedgeCrawlerParams) == 12);
+
+// Emplacement (type 106).
+//   byte 0  variant: bit 0 set, it faces the other way (mirrored, its muzzle on the other side)
+struct EmplacementParams {
+    std::uint8_t variant;
+    std::uint8_t phase;  // kept: 0 closed, 1 opening, 2 open
+};
+static_assert(sizeof(EmplacementParams) == 2 && offsetof(EmplacementParams, variant) == 0);
+
+// Watcher (type 107).
+//   offset 0  float rate: the change of its x speed toward the heroine a frame while it sinks
+struct WatcherParams {
+    float rate;
+    std::int32_t age;      // kept: frames it has sunk
+    std::int8_t toward;    // kept: -1 the heroine was left of it when it last turned, 1 right
+    std::uint8_t entered;  // kept: set once it has been on screen
+};
+static_assert(sizeof(WatcherParams) == 12 && offsetof(WatcherParams, rate) == 0);
+
+// Walker (types 108, 109): it paces between two world x marks.
+//   offset 12, 16  float left, right: the marks (either order)
+struct WalkerParams {
+    std::uint8_t reported;  // kept: set once a gate's walker has told its gate it is gone
+    std::uint8_t pad[11];
+    float left, right;
+};
+static_assert(offsetof(WalkerParams, left) == 12 && offsetof(WalkerParams, right) == 16);
+
+// Walker gate (type 110): its walkers (type 109) pace between its own marks.
+//   offset 12, 16  float left, right: the marks its walkers get
+struct WalkerGateParams {
+    std::int16_t timer;  // kept: countdown to the next walker
+    std::uint8_t live;   // kept: its walkers still about
+    std::uint8_t pad[9];
+    float left, right;
+};
+static_assert(offsetof(WalkerGateParams, left) == 12 && offsetof(WalkerGateParams, right) == 16);
+
 }  // namespace enemy

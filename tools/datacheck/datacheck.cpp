@@ -133,9 +133,14 @@ const std::vector<int> kStage4EnemyActs = {1300, 1301, 1302, 1303, 1304, 1305, 1
 // blocks, the battleship and its turrets of sheet stage4_enemies2.
 const std::vector<int> kStage4Enemy2Acts = {1340, 1341, 1342, 1343, 1344, 1345, 1346, 1347, 1348,
                                             1349, 1350, 1351, 1352, 1353, 1354, 1355, 1356};
+// Stage 5 (first sheet): the swarm's dart, lancer and stinger, the sentinel, the ledge crawler and its rocks, the
+// emplacement, the watcher and the walkers of sheet stage5_enemies.
+const std::vector<int> kStage5EnemyActs = {1450, 1451, 1452, 1453, 1454, 1455, 1456, 1457,
+                                           1458, 1459, 1460, 1461, 1462, 1463, 1464};
 const StageActs kStageActs[] = {
     {1, 4, kStage1Acts},      {2, 6, kStage2Acts},         {3, 8, kStage3Acts},      {3, 8, kStage3EnemyActs},
-    {3, 8, kStage3CoreActs}, {4, 10, kStage4MachineActs}, {4, 10, kStage4EnemyActs}, {4, 10, kStage4Enemy2Acts}};
+    {3, 8, kStage3CoreActs}, {4, 10, kStage4MachineActs}, {4, 10, kStage4EnemyActs}, {4, 10, kStage4Enemy2Acts},
+    {5, 12, kStage5EnemyActs}};
 // Cells the game draws without an act: the boss life frame and fill (420..720) and the bar cells (721..976).
 constexpr int kGaugeFirstCell = 420, kGaugeLastCell = 976;
 

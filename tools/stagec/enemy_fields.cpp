@@ -103,8 +103,17 @@ constexpr EnemyField kFields[] = {
     {73, "surge", offsetof(enemy::ColumnLeaderParams, surge), kindOf<decltype(enemy::ColumnLeaderParams::surge)>()},
     // Stage 4 (second sheet): the splitter craft's tilt.
     {82, "up", offsetof(enemy::LargeCraftParams, up), kindOf<decltype(enemy::LargeCraftParams::up)>()},
+    // Stage 5 (first sheet): the sentinel's glide, the emplacement's facing, the watcher's slide, the walkers' marks.
+    {91, "frames", offsetof(enemy::SentinelParams, frames), kindOf<decltype(enemy::SentinelParams::frames)>()},
+    {106, "variant", offsetof(enemy::EmplacementParams, variant),
+     kindOf<decltype(enemy::EmplacementParams::variant)>()},
+    {107, "rate", offsetof(enemy::WatcherParams, rate), kindOf<decltype(enemy::WatcherParams::rate)>()},
+    {108, "left", offsetof(enemy::WalkerParams, left), kindOf<decltype(enemy::WalkerParams::left)>()},
+    {108, "right", offsetof(enemy::WalkerParams, right), kindOf<decltype(enemy::WalkerParams::right)>()},
+    {110, "left", offsetof(enemy::WalkerGateParams, left), kindOf<decltype(enemy::WalkerGateParams::left)>()},
+    {110, "right", offsetof(enemy::WalkerGateParams, right), kindOf<decltype(enemy::WalkerGateParams::right)>()},
 };
-static_assert(std::size(kFields) == 52);
+static_assert(std::size(kFields) == 59);
 
 // Types whose behaviour reads nothing from the stage: they take no named fields (and need no raw bytes).
 constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  18,
@@ -117,8 +126,10 @@ constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  
                                        62, 66, 67, 68, 72, 74, 75, 76,
                                        // Stage 4 (second sheet): the quarter gun, the gunship, the skimmer, the
                                        // spinning-gun and pair-gun craft, the tower and the battleship.
-                                       77, 78, 79, 80, 81, 83, 85};
-static_assert(std::size(kTypesWithoutFields) == 48);
+                                       77, 78, 79, 80, 81, 83, 85,
+                                       // Stage 5 (first sheet): the swarm's controller, the ledge crawler.
+                                       95, 100};
+static_assert(std::size(kTypesWithoutFields) == 50);
 
 unsigned widthOf(FieldKind kind) {
     switch (kind) {
