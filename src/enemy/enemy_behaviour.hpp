@@ -132,4 +132,13 @@ void initBattleship(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e)
 void initSwingTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 86
 void initBattleshipGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 87
 
+// Stage 5 (second sheet), the queen's domain: the obsidian turret, the warden gun, the herald, the cycle gun, the
+// diagonal runner and its gate.
+void initObsidianTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 111
+void initWardenGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 116
+void initHerald(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);          // type 117
+void initCycleGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 118
+void initDiagonalRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 119
+void initRunnerGate(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 120
+
 }  // namespace enemy

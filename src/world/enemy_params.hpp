@@ -651,4 +651,37 @@ struct BattleshipParams {
 };
 static_assert(sizeof(BattleshipParams) == 8);
 
+// Stage 5 (second sheet): the obsidian turret, the warden gun, the herald and the cycle gun.
+// Obsidian turret (type 111).
+//   byte 0  variant: 1 mirrors it left-right (read once; the screen margins take its bytes afterwards)
+struct ObsidianTurretParams {
+    std::uint8_t variant;
+};
+static_assert(offsetof(ObsidianTurretParams, variant) == 0);
+
+// Warden gun (type 116).
+//   byte 0  variant: 0 fires down, 1 fires up
+struct WardenGunParams {
+    std::uint8_t variant;
+    std::uint8_t pad[3];
+    float startX;  // kept: where it was placed; it never moves right of it
+};
+static_assert(sizeof(WardenGunParams) == 8 && offsetof(WardenGunParams, variant) == 0);
+
+// Herald (type 117).
+//   byte 0  variant: 0 sways while it fires, else it shadows the heroine sideways
+struct HeraldParams {
+    std::uint8_t variant;
+    std::uint8_t phase;       // kept: 0 sinking in, 1 firing, 2 sinking out
+    std::int16_t turnTimer;   // kept: frames until it picks its sideways direction again
+    float t;                  // kept: its sway's phase
+};
+static_assert(sizeof(HeraldParams) == 8 && offsetof(HeraldParams, variant) == 0);
+
+// Cycle gun (type 118).
+struct CycleGunParams {
+    std::int16_t cycle;  // kept: frames into its 61-frame cycle
+};
+static_assert(sizeof(CycleGunParams) == 2);
+
 }  // namespace enemy

@@ -103,8 +103,13 @@ constexpr EnemyField kFields[] = {
     {73, "surge", offsetof(enemy::ColumnLeaderParams, surge), kindOf<decltype(enemy::ColumnLeaderParams::surge)>()},
     // Stage 4 (second sheet): the splitter craft's tilt.
     {82, "up", offsetof(enemy::LargeCraftParams, up), kindOf<decltype(enemy::LargeCraftParams::up)>()},
+    // Stage 5 (second sheet): the obsidian turret's mirror, the warden gun's direction, the herald's way of moving.
+    {111, "variant", offsetof(enemy::ObsidianTurretParams, variant),
+     kindOf<decltype(enemy::ObsidianTurretParams::variant)>()},
+    {116, "variant", offsetof(enemy::WardenGunParams, variant), kindOf<decltype(enemy::WardenGunParams::variant)>()},
+    {117, "variant", offsetof(enemy::HeraldParams, variant), kindOf<decltype(enemy::HeraldParams::variant)>()},
 };
-static_assert(std::size(kFields) == 52);
+static_assert(std::size(kFields) == 55);
 
 // Types whose behaviour reads nothing from the stage: they take no named fields (and need no raw bytes).
 constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  18,
@@ -117,8 +122,10 @@ constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  
                                        62, 66, 67, 68, 72, 74, 75, 76,
                                        // Stage 4 (second sheet): the quarter gun, the gunship, the skimmer, the
                                        // spinning-gun and pair-gun craft, the tower and the battleship.
-                                       77, 78, 79, 80, 81, 83, 85};
-static_assert(std::size(kTypesWithoutFields) == 48);
+                                       77, 78, 79, 80, 81, 83, 85,
+                                       // Stage 5 (second sheet): the cycle gun, the diagonal runner and its gate.
+                                       118, 119, 120};
+static_assert(std::size(kTypesWithoutFields) == 51);
 
 unsigned widthOf(FieldKind kind) {
     switch (kind) {

@@ -1,0 +1,399 @@
+// Stage 5's guards of the queen's domain, second sheet, each placed on a bare play tree: the obsidian turret
+// (type 111) waiting for the screen, firing at random intervals and leaving; the warden gun (116) firing turning
+// shots down or up and dragged sideways by the option but never right of its post; the herald (117) sinking in,
+// firing narrow fans while it sways or shadows the heroine, and sinking away; the cycle gun (118) and its rests;
+// the runner gate (120) and the diagonal runners (119) it sends out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/random.hpp"
+#include "enemy/enemy_behaviour.hpp"
+#include "enemy/enemy_shot.hpp"
+#include "enemy_fixture.hpp"
+#include "ids/acts.hpp"
+#include "stage/scroll.hpp"
+#include "world/enemy_params.hpp"
+#include "world/play_state.hpp"
+
+namespace {
+
+using enemy_fixture::aimFrom;
+using enemy_fixture::angleDiff;
+using enemy_fixture::frame;
+using enemy_fixture::frameVolley;
+using enemy_fixture::place;
+using enemy_fixture::Placed;
+using enemy_fixture::playerAt;
+using enemy_fixture::Volley;
+using play_fixture::PlayTree;
+
+constexpr float kPi = 3.14159265f;
+constexpr std::int32_t kActKind10 = 327, kActKind11 = 326, kActKind12 = 325, kActKind72 = 342;
+namespace act = ids::act::stage5_enemies2;
+
+bool gone(const Placed& p) { return (p.e->state & enemy::kStateErase) || p.o->life < 0 || p.task->isMarked(); }
+
+std::int32_t actOn(const play::gmObjTaskWork* o) { return o->acts.empty() ? 0 : o->acts[0].actNumber; }
+
+void resetScroll(float x = 0, float y = 0) {
+    stage::scroll.scrollX = x;
+    stage::scroll.scrollY = y;
+    stage::scroll.scrollVX = 0;
+    stage::scroll.scrollVY = 0;
+}
+
+void scrollOn() {
+    stage::scroll.scrollX += stage::scroll.scrollVX;
+    stage::scroll.scrollY += stage::scroll.scrollVY;
+}
+
+// The enemies showing one act that live under the tree's main task.
+std::vector<Placed> livingWithAct(PlayTree& tree, std::int32_t actNumber) {
+    std::vector<Placed> out;
+    for (auto& c : tree.main->children) {
+        if (c->isMarked() || std::string(c->taskName) == "ENEMY SHOT") continue;
+        play::gmObjTaskWork* o = play::objOf(c.get());
+        enemy::gmEnemyWork* e = enemy::enemyOf(o);
+        if (e && actOn(o) == actNumber && o->life >= 0) out.push_back({c.get(), o, e});
+    }
+    return out;
+}
+
+// One frame and the turning shots (kind 72) it made: they start their frame counter at -10.
+std::vector<enemy_fixture::Shot> frameTurners(PlayTree& tree) {
+    frame(tree);
+    std::vector<enemy_fixture::Shot> out;
+    for (auto& c : tree.main->children) {
+        if (c->isMarked() || std::string(c->taskName) != "ENEMY SHOT") continue;
+        play::gmObjTaskWork* o = play::objOf(c.get());
+        if (o->acts[0].actNumber == kActKind72 && o->frame == -9)
+            out.push_back({kActKind72, enemy_fixture::headingOf(o), o->x, o->y, o->link.get()});
+    }
+    return out;
+}
+
+// ---- the obsidian turret ----
+
+TEST(DomainGuards, ObsidianTurretWaitsForTheScreenFiresAtTheHeroineAtRandomIntervalsAndLeavesPastTheLeft) {
+    struct Case {
+        std::uint8_t variant;
+        bool mirrored;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.variant);
+        PlayTree tree;
+        resetScroll();
+        stage::scroll.scrollVX = 2;
+        playerAt(100, 300);
+        app::randSeed(111);
+        Placed t = place(tree, 111, 900, 400);
+        enemy::paramsAs<enemy::ObsidianTurretParams>(t.e).variant = c.variant;
+        std::vector<int> shotAt;
+        int clock = 0;
+        for (; clock < 1000 && !gone(t); ++clock) {
+            Volley v = frameVolley(tree, clock);
+            if (clock == 0) {
+                EXPECT_EQ(actOn(t.o), act::obsidian_turret);
+                EXPECT_EQ((t.o->attr & play::kAttrMirrorX) != 0, c.mirrored);
+            }
+            scrollOn();
+            for (const auto& s : v.shots) {
+                EXPECT_EQ(s.act, kActKind12);
+                EXPECT_LT(angleDiff(s.heading, aimFrom(t.o, t.e)), 0.05f);
+                EXPECT_LE(t.o->x - stage::scroll.scrollX, 640 + 2) << "no shot before it is on the screen";
+                shotAt.push_back(clock);
+            }
+        }
+        EXPECT_EQ(t.o->x, 900) << "it stands where it was placed";
+        ASSERT_TRUE(gone(t));
+        // Past the left edge by its margin of 100: 1000 pixels of scroll at 2 a frame.
+        EXPECT_NEAR(clock, 500, 2);
+        ASSERT_GE(shotAt.size(), 5u);
+        for (std::size_t i = 1; i < shotAt.size(); ++i) {
+            EXPECT_GE(shotAt[i] - shotAt[i - 1], 41);
+            EXPECT_LE(shotAt[i] - shotAt[i - 1], 80);
+        }
+    }
+}
+
+// ---- the warden gun ----
+
+TEST(DomainGuards, WardenGunFiresTurningShotsDownOrUpEveryNineFramesFromItsHundredTwentiethFrame) {
+    struct Case {
+        std::uint8_t variant;
+        float heading;
+    };
+    for (const Case c : {Case{0, kPi / 2}, Case{1, -kPi / 2}}) {
+        SCOPED_TRACE(c.variant);
+        PlayTree tree;
+        resetScroll();
+        playerAt(100, 240);
+        Placed g = place(tree, 116, 400, 240);
+        enemy::paramsAs<enemy::WardenGunParams>(g.e).variant = c.variant;
+        std::vector<int> shotAt;
+        for (int clock = 0; clock < 200; ++clock)
+            for (const auto& s : frameTurners(tree)) {
+                EXPECT_LT(angleDiff(s.heading, c.heading), 1e-4f);
+                shotAt.push_back(clock);
+            }
+        EXPECT_EQ(actOn(g.o), act::warden_gun);
+        ASSERT_GE(shotAt.size(), 5u);
+        EXPECT_NEAR(shotAt[0], 120, 1);
+        for (std::size_t i = 1; i < shotAt.size(); ++i) EXPECT_EQ(shotAt[i] - shotAt[i - 1], 9);
+        EXPECT_EQ(g.o->x, 400) << "it stands while nothing holds it";
+        EXPECT_FALSE(gone(g));
+    }
+}
+
+TEST(DomainGuards, WardenGunFollowsTheHeroineWhileHeldButNeverRightOfItsPostAndLeavesPastTheLeft) {
+    PlayTree tree;
+    resetScroll();
+    Placed g = place(tree, 116, 400, 240);
+    frame(tree);
+    g.e->state |= enemy::kStateHeld;
+    play::gmPlayState.optionX = 300;
+    // The heroine to the right: it would go right, but its post holds it.
+    playerAt(500, 240);
+    for (int i = 0; i < 20; ++i) frame(tree);
+    EXPECT_EQ(g.o->x, 400);
+    // To the left by 100: 1 % of it, a pixel a frame.
+    playerAt(200, 240);
+    float x0 = g.o->x;
+    for (int i = 0; i < 10; ++i) frame(tree);
+    EXPECT_NEAR(x0 - g.o->x, 10, 1.01f);
+    // Within 40 of the option it keeps the speed it had.
+    playerAt(280, 240);
+    x0 = g.o->x;
+    for (int i = 0; i < 10; ++i) frame(tree);
+    EXPECT_NEAR(x0 - g.o->x, 10, 0.01f);
+    // 60 to the left: 0.6 a frame.
+    playerAt(240, 240);
+    frame(tree);
+    x0 = g.o->x;
+    for (int i = 0; i < 10; ++i) frame(tree);
+    EXPECT_NEAR(x0 - g.o->x, 6, 0.01f);
+    // Let go, it stands.
+    g.e->state &= static_cast<std::uint16_t>(~enemy::kStateHeld);
+    frame(tree);
+    x0 = g.o->x;
+    for (int i = 0; i < 10; ++i) frame(tree);
+    EXPECT_EQ(g.o->x, x0);
+    // The screen moves on: gone once it is more than 100 beyond the left edge.
+    stage::scroll.scrollX = g.o->x + 100;
+    frame(tree);
+    EXPECT_FALSE(gone(g));
+    stage::scroll.scrollX += 1;
+    frame(tree);
+    EXPECT_TRUE(gone(g));
+}
+
+// ---- the herald ----
+
+TEST(DomainGuards, HeraldSinksInFiresNarrowFansWhileItSwaysOrShadowsTheHeroineThenSinksAway) {
+    struct Case {
+        std::uint8_t variant;
+        std::int32_t act;
+    };
+    for (const Case c : {Case{0, act::herald_sway}, Case{1, act::herald_shadow}}) {
+        SCOPED_TRACE(c.variant);
+        PlayTree tree;
+        resetScroll(0, 1000);
+        stage::scroll.scrollVY = 0.5f;
+        app::randSeed(117);
+        playerAt(200, 1000 + 400);
+        Placed h = place(tree, 117, 320, 1000 - 40);
+        enemy::paramsAs<enemy::HeraldParams>(h.e).variant = c.variant;
+        std::vector<int> fanAt;
+        float lastScreenY = h.o->y - stage::scroll.scrollY, lastX = h.o->x;
+        int clock = 0;
+        for (; clock < 700 && !gone(h); ++clock) {
+            Volley v = frameVolley(tree, clock);
+            scrollOn();
+            if (gone(h)) break;
+            if (clock == 0) {
+                EXPECT_EQ(actOn(h.o), c.act);
+            }
+            const float screenY = h.o->y - stage::scroll.scrollY;
+            const float dy = screenY - lastScreenY, dx = h.o->x - lastX;
+            lastScreenY = screenY;
+            lastX = h.o->x;
+            // On the screen it sinks at 2 for 80 frames, keeps its height while it fires, then sinks at 2 again.
+            if (clock > 0 && clock < 79) {
+                EXPECT_NEAR(dy, 2, 1e-3f) << clock;
+            }
+            if (clock > 81 && clock < 379) {
+                EXPECT_NEAR(dy, 0, 1e-3f) << clock;
+                if (c.variant == 0) {
+                    EXPECT_LE(std::fabs(dx), 0.5f + 1e-4f) << clock;
+                } else {
+                    EXPECT_NEAR(std::fabs(dx), 2, 1e-4f) << clock;
+                }
+            }
+            if (clock > 382) {
+                EXPECT_NEAR(dy, 2, 1e-3f) << clock;
+            }
+            if (clock < 79 || clock > 382) {
+                EXPECT_EQ(dx, 0) << clock;
+            }
+            if (!v.shots.empty()) {
+                EXPECT_EQ(v.shots.size(), 11u);
+                for (const auto& s : v.shots) EXPECT_EQ(s.act, kActKind11);
+                float lo = v.shots[0].heading, hi = lo;
+                for (const auto& s : v.shots) {
+                    lo = std::fmin(lo, s.heading);
+                    hi = std::fmax(hi, s.heading);
+                }
+                EXPECT_NEAR(hi - lo, 10 * 0.025f, 1e-3f) << "a narrow fan";
+                fanAt.push_back(clock);
+            }
+            // The shadowing herald heads the heroine's way.
+            if (c.variant == 1 && clock == 150) playerAt(h.o->x + 300, play::gmPlayState.playerY);
+        }
+        ASSERT_TRUE(gone(h));
+        EXPECT_GT(lastScreenY, 578);
+        ASSERT_GE(fanAt.size(), 5u);
+        EXPECT_GE(fanAt.front(), 79);
+        EXPECT_LE(fanAt.front(), 80 + 32);
+        EXPECT_LE(fanAt.back(), 382);
+        for (std::size_t i = 1; i < fanAt.size(); ++i) EXPECT_EQ(fanAt[i] - fanAt[i - 1], 51);
+    }
+}
+
+TEST(DomainGuards, ShadowingHeraldPicksItsSidewaysWayTowardTheHeroineAgainEveryTwentyToThirtyNineFrames) {
+    PlayTree tree;
+    resetScroll();
+    app::randSeed(1170);
+    playerAt(600, 400);
+    Placed h = place(tree, 117, 320, 40);
+    enemy::paramsAs<enemy::HeraldParams>(h.e).variant = 1;
+    for (int i = 0; i < 82; ++i) frame(tree);
+    EXPECT_GT(h.e->moveA, 0) << "toward the heroine on its right";
+    // She crosses over; it keeps its way until its next pick, at most 39 frames on.
+    playerAt(0, 400);
+    int turnedAfter = -1;
+    for (int i = 1; i <= 40 && turnedAfter < 0; ++i) {
+        frame(tree);
+        if (h.e->moveA < 0) turnedAfter = i;
+    }
+    EXPECT_GE(turnedAfter, 1);
+    EXPECT_LE(turnedAfter, 39);
+}
+
+// ---- the cycle gun ----
+
+TEST(DomainGuards, CycleGunSpraysRightEveryOtherFrameRestingAtTheStartOfEveryCycleAndLeavesBelowTheScreen) {
+    PlayTree tree;
+    resetScroll();
+    app::randSeed(118);
+    Placed g = place(tree, 118, 200, 240);
+    std::vector<int> shotAt;
+    for (int clock = 0; clock < 400; ++clock)
+        for (const auto& s : frameVolley(tree, clock).shots) {
+            EXPECT_EQ(s.act, kActKind10);
+            EXPECT_GE(s.heading, -0.45f - 1e-4f);
+            EXPECT_LT(s.heading, 0.25f + 1e-4f);
+            shotAt.push_back(clock);
+        }
+    EXPECT_EQ(actOn(g.o), act::cycle_gun);
+    ASSERT_GE(shotAt.size(), 20u);
+    EXPECT_NEAR(shotAt[0], 30, 1);
+    // Every other frame, but for one longer rest in each 61 frames.
+    int rests = 0;
+    for (std::size_t i = 1; i < shotAt.size(); ++i) {
+        const int gap = shotAt[i] - shotAt[i - 1];
+        if (gap == 2) continue;
+        ++rests;
+        EXPECT_GE(gap, 25);
+        EXPECT_LE(gap, 27);
+    }
+    EXPECT_GE(rests, 5);
+    EXPECT_LE(rests, 7);
+    // Shots in one 61-frame cycle: it fires for 36 of them, every other frame.
+    int inCycle = 0;
+    for (int at : shotAt)
+        if (at >= 61 * 3 && at < 61 * 4) ++inCycle;
+    EXPECT_NEAR(inCycle, 18, 1);
+    stage::scroll.scrollY = 240 - 580;
+    frame(tree);
+    EXPECT_FALSE(gone(g));
+    stage::scroll.scrollY -= 1;
+    frame(tree);
+    EXPECT_TRUE(gone(g));
+}
+
+// ---- the runner gate and its runners ----
+
+TEST(DomainGuards, RunnerGateSendsDiagonalRunnersFromItsPlaceEvery51FramesAndGoesPastTheLeftWhileTheyStay) {
+    PlayTree tree;
+    resetScroll();
+    playerAt(600, 400);
+    app::randSeed(120);
+    Placed gate = place(tree, 120, 300, 60);
+    std::vector<int> madeAt;
+    std::size_t seen = 0;
+    for (int clock = 0; clock < 200; ++clock) {
+        frame(tree);
+        std::vector<Placed> runners = livingWithAct(tree, act::diagonal_runner);
+        if (runners.size() > seen) {
+            madeAt.push_back(clock);
+            for (const Placed& r : runners)
+                if (r.o->frame <= 1) {
+                    EXPECT_NEAR(r.o->x, 300 + 2, 2.01f);
+                    EXPECT_NEAR(r.o->y, 60 + 2, 2.01f);
+                }
+        }
+        seen = runners.size();
+    }
+    ASSERT_EQ(madeAt.size(), 3u);
+    EXPECT_NEAR(madeAt[0], 50, 1);
+    EXPECT_EQ(madeAt[1] - madeAt[0], 51);
+    EXPECT_EQ(madeAt[2] - madeAt[1], 51);
+    // The screen moves on; the gate goes 120 pixels beyond the left edge and its runners stay.
+    stage::scroll.scrollX = 300 + 120;
+    frame(tree);
+    EXPECT_FALSE(gone(gate));
+    stage::scroll.scrollX += 1;
+    frame(tree);
+    EXPECT_TRUE(gone(gate));
+    EXPECT_EQ(livingWithAct(tree, act::diagonal_runner).size(), 3u);
+}
+
+TEST(DomainGuards, DiagonalRunnerRunsDownRightMirroredFiringAtTheHeroineAndLeavesBelowTheScreen) {
+    PlayTree tree;
+    resetScroll();
+    playerAt(100, 100);
+    app::randSeed(119);
+    Placed r = place(tree, 119, 100, 0);
+    std::vector<int> shotAt;
+    float x = 100, y = 0;
+    int clock = 0;
+    for (; clock < 400 && !gone(r); ++clock) {
+        Volley v = frameVolley(tree, clock);
+        if (gone(r)) break;
+        if (clock == 0) {
+            EXPECT_EQ(actOn(r.o), act::diagonal_runner);
+            EXPECT_NE(r.o->attr & play::kAttrMirrorX, 0u);
+        }
+        EXPECT_NEAR(r.o->x - x, 2, 1e-4f);
+        EXPECT_NEAR(r.o->y - y, 2, 1e-4f);
+        x = r.o->x;
+        y = r.o->y;
+        for (const auto& s : v.shots) {
+            EXPECT_EQ(s.act, kActKind12);
+            EXPECT_LT(angleDiff(s.heading, aimFrom(r.o, r.e)), 0.05f);
+            shotAt.push_back(clock);
+        }
+    }
+    ASSERT_TRUE(gone(r));
+    EXPECT_NEAR(y, 580, 2.01f);
+    ASSERT_GE(shotAt.size(), 8u);
+    for (std::size_t i = 1; i < shotAt.size(); ++i) {
+        EXPECT_GE(shotAt[i] - shotAt[i - 1], 16);
+        EXPECT_LE(shotAt[i] - shotAt[i - 1], 40);
+    }
+}
+
+}  // namespace
