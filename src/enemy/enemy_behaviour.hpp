@@ -133,12 +133,14 @@ void initSwingTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e
 void initBattleshipGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 87
 
 // Stage 5 (second sheet), the queen's domain: the obsidian turret, the warden gun, the herald, the cycle gun, the
-// diagonal runner and its gate.
+// diagonal runner and its gate, the turret ring and its turrets.
 void initObsidianTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 111
 void initWardenGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 116
 void initHerald(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);          // type 117
 void initCycleGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 118
 void initDiagonalRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 119
 void initRunnerGate(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 120
+void initTurretRing(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 114
+void initRingTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 115
 
 }  // namespace enemy

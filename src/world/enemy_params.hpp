@@ -684,4 +684,25 @@ struct CycleGunParams {
 };
 static_assert(sizeof(CycleGunParams) == 2);
 
+// Turret-ring controller (type 114); its six turrets (type 115) are linked to it.
+struct TurretRingParams {
+    std::int16_t age;        // kept: frames since it was made
+    std::uint8_t mode;       // kept: 0 aims at the heroine, 1 right of her, 2 left, 3 above, 4 below
+    std::uint8_t pad;
+    std::int16_t modeTimer;  // kept: frames until it picks its mode again
+    std::int16_t pad2;
+    float aimX, aimY;        // kept: the point its fan turrets fire at, on the screen
+};
+static_assert(sizeof(TurretRingParams) == 16);
+
+// Ring turret (type 115), made by the controller.
+struct RingTurretParams {
+    std::uint8_t place;      // 0, 1: heavy turrets at the sides; 2..4: fan turrets
+    std::uint8_t phase;      // kept: 0 flying to its post, 1 standing, 2 vanishing after its controller
+    std::int16_t turnTimer;  // kept: frames until a heavy turret picks its slide again
+    float toX, toY;          // its post on the screen
+    float phi, phiStep;      // kept: a fan turret's spread swing and its step
+};
+static_assert(sizeof(RingTurretParams) == 20);
+
 }  // namespace enemy

@@ -396,4 +396,182 @@ TEST(DomainGuards, DiagonalRunnerRunsDownRightMirroredFiringAtTheHeroineAndLeave
     }
 }
 
+// ---- the turret ring ----
+
+struct Ring {
+    Placed controller;
+    std::vector<Placed> turrets;  // in the order the controller made them
+};
+
+Ring placeRing(PlayTree& tree) {
+    Ring r{place(tree, 114, 320, 240), {}};
+    frame(tree);  // it makes its turrets in its first frame; they start in the next
+    for (auto& c : tree.main->children) {
+        if (c->isMarked() || c.get() == r.controller.task || std::string(c->taskName) == "ENEMY SHOT") continue;
+        play::gmObjTaskWork* o = play::objOf(c.get());
+        if (enemy::gmEnemyWork* e = enemy::enemyOf(o)) r.turrets.push_back({c.get(), o, e});
+    }
+    return r;
+}
+
+TEST(DomainGuards, TurretRingCallsSixTurretsToTheirPostsInTwentyFrames) {
+    PlayTree tree;
+    resetScroll(1000, 200);
+    stage::scroll.scrollVX = 1;
+    playerAt(1000 + 320, 200 + 240);
+    app::randSeed(114);
+    Ring r = placeRing(tree);
+    ASSERT_EQ(r.turrets.size(), 6u);
+    struct Post {
+        float fromX, fromY, toX, toY;
+        std::int32_t act;
+        bool mirrored;
+    };
+    const Post posts[] = {{700, 240, 580, 240, act::ring_heavy_turret, false},
+                          {-60, 240, 60, 240, act::ring_heavy_turret, true},
+                          {700, -60, 580, 60, act::ring_fan_turret, false},
+                          {-60, -60, 60, 60, act::ring_fan_turret, true},
+                          {700, 540, 580, 420, act::ring_fan_turret, false},
+                          {-60, 540, 60, 420, act::ring_fan_turret, true}};
+    scrollOn();
+    // Made in the controller's first frame, they took their first step in it: a twentieth of the way.
+    for (std::size_t i = 0; i < 6; ++i) {
+        const Post& q = posts[i];
+        EXPECT_NEAR(r.turrets[i].o->x - stage::scroll.scrollX, q.fromX + (q.toX - q.fromX) / 20, 1e-3f) << i;
+        EXPECT_NEAR(r.turrets[i].o->y - stage::scroll.scrollY, q.fromY + (q.toY - q.fromY) / 20, 1e-3f) << i;
+    }
+    for (int i = 0; i < 19; ++i) {
+        frame(tree);
+        scrollOn();
+    }
+    for (std::size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(actOn(r.turrets[i].o), posts[i].act);
+        EXPECT_EQ((r.turrets[i].o->attr & play::kAttrMirrorX) != 0, posts[i].mirrored);
+        EXPECT_NEAR(r.turrets[i].o->x - stage::scroll.scrollX, posts[i].toX, 1e-3f);
+        EXPECT_NEAR(r.turrets[i].o->y - stage::scroll.scrollY, posts[i].toY, 1e-3f);
+    }
+    // The fan turrets stand on the screen from then on.
+    const float sx = r.turrets[2].o->x - stage::scroll.scrollX;
+    for (int i = 0; i < 30; ++i) {
+        frame(tree);
+        scrollOn();
+    }
+    EXPECT_NEAR(r.turrets[2].o->x - stage::scroll.scrollX, sx, 1e-3f);
+}
+
+TEST(DomainGuards, RingTurretsFireTheirShotsAndTheHeavyOnesSlideTowardTheHeroine) {
+    PlayTree tree;
+    resetScroll();
+    playerAt(320, 400);
+    app::randSeed(115);
+    Ring r = placeRing(tree);
+    ASSERT_EQ(r.turrets.size(), 6u);
+    constexpr std::int32_t kActHeavy = 340, kActKind64 = 326;
+    std::vector<std::vector<enemy_fixture::Shot>> shots(6);
+    std::vector<std::vector<int>> shotAt(6);
+    for (int clock = 0; clock < 200; ++clock) {
+        Volley v = frameVolley(tree, clock);
+        for (const auto& s : v.shots)
+            for (std::size_t i = 0; i < 6; ++i)
+                if (s.owner == r.turrets[i].task) {
+                    shots[i].push_back(s);
+                    shotAt[i].push_back(clock);
+                }
+    }
+    // The heavy turrets: bolts straight left from the right, straight right from the left, the first after 30.
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_GE(shots[i].size(), 2u);
+        EXPECT_GE(shotAt[i][0], 29);
+        for (const auto& s : shots[i]) {
+            EXPECT_EQ(s.act, kActHeavy);
+            EXPECT_LT(angleDiff(s.heading, i == 0 ? kPi : 0), 1e-4f);
+        }
+        for (std::size_t k = 1; k < shotAt[i].size(); ++k) {
+            EXPECT_GE(shotAt[i][k] - shotAt[i][k - 1], i == 0 ? 21 : 31);
+            EXPECT_LE(shotAt[i][k] - shotAt[i][k - 1], i == 0 ? 80 : 70);
+        }
+        // They slid down from screen y 240 toward the heroine at 400, a pixel a frame once at their posts.
+        EXPECT_GT(r.turrets[i].o->y, 240 + 100);
+        EXPECT_LE(r.turrets[i].o->y, 240 + 181);
+    }
+    // The fan turrets: pairs of kind 64 every 4 frames, their spread between 0.9 and 1.3.
+    for (std::size_t i = 2; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_GE(shots[i].size(), 40u);
+        for (const auto& s : shots[i]) EXPECT_EQ(s.act, kActKind64);
+        for (std::size_t k = 0; k + 1 < shots[i].size(); k += 2) {
+            EXPECT_EQ(shotAt[i][k], shotAt[i][k + 1]);
+            const float spread = angleDiff(shots[i][k].heading, shots[i][k + 1].heading);
+            EXPECT_GE(spread, 0.9f - 1e-3f);
+            EXPECT_LE(spread, 1.3f + 1e-3f);
+            if (k >= 2) {
+                EXPECT_EQ(shotAt[i][k] - shotAt[i][k - 2], 4);
+            }
+        }
+    }
+}
+
+TEST(DomainGuards, RingControllerTakesItsTurretsDamageAndTheyAllDieWithIt) {
+    PlayTree tree;
+    resetScroll();
+    playerAt(320, 400);
+    app::randSeed(1150);
+    Ring r = placeRing(tree);
+    ASSERT_EQ(r.turrets.size(), 6u);
+    for (int i = 0; i < 25; ++i) frame(tree);
+    const std::int32_t life = r.controller.o->life;
+    r.turrets[3].o->life -= 700;
+    frame(tree);
+    EXPECT_EQ(r.turrets[3].o->life, r.turrets[3].e->maxLife) << "a turret keeps its life whole";
+    EXPECT_EQ(r.controller.o->life, life - 700);
+    // A blow past what the controller has left: every turret dies with it.
+    r.turrets[0].o->life -= r.controller.o->life + 1;
+    frame(tree);
+    frame(tree);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_LT(r.turrets[i].o->life, 0) << i;
+}
+
+TEST(DomainGuards, RingControllerGoesAfter2700FramesAndItsTurretsVanishTwentyFramesLater) {
+    PlayTree tree;
+    resetScroll();
+    playerAt(320, 400);
+    app::randSeed(1151);
+    Ring r = placeRing(tree);
+    ASSERT_EQ(r.turrets.size(), 6u);
+    int clock = 1;
+    for (; clock < 3000 && !gone(r.controller); ++clock) frame(tree);
+    EXPECT_NEAR(clock, 2700, 1);
+    for (const Placed& t : r.turrets) EXPECT_FALSE(gone(t));
+    int vanishedAfter = 0;
+    for (; vanishedAfter < 40 && !gone(r.turrets[0]); ++vanishedAfter) frame(tree);
+    EXPECT_NEAR(vanishedAfter, 20, 1);
+    for (const Placed& t : r.turrets) EXPECT_TRUE(gone(t));
+}
+
+TEST(DomainGuards, RingControllerSteersItsAimPointAPixelAFrameAndTurnsItBackFromTheEdges) {
+    PlayTree tree;
+    resetScroll();
+    playerAt(50, 50);  // in the top-left corner: 'left' and 'above' are turned back inward
+    app::randSeed(1140);
+    Ring r = placeRing(tree);
+    auto& p = enemy::paramsAs<enemy::TurretRingParams>(r.controller.e);
+    float x = p.aimX, y = p.aimY;
+    EXPECT_NEAR(x, 50, 1.01f);
+    EXPECT_NEAR(y, 50, 1.01f);
+    for (int i = 0; i < 2000; ++i) {
+        frame(tree);
+        EXPECT_LE(std::fabs(p.aimX - x), 1 + 1e-4f);
+        EXPECT_LE(std::fabs(p.aimY - y), 1 + 1e-4f);
+        x = p.aimX;
+        y = p.aimY;
+        // It never goes left of or above the heroine by more than its step.
+        EXPECT_GE(x, 50 - 1 - 1e-3f);
+        EXPECT_GE(y, 50 - 1 - 1e-3f);
+        EXPECT_LE(x, 50 + 50 + 1e-3f);
+        EXPECT_LE(y, 50 + 50 + 1e-3f);
+    }
+}
+
 }  // namespace

@@ -123,9 +123,10 @@ constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  
                                        // Stage 4 (second sheet): the quarter gun, the gunship, the skimmer, the
                                        // spinning-gun and pair-gun craft, the tower and the battleship.
                                        77, 78, 79, 80, 81, 83, 85,
-                                       // Stage 5 (second sheet): the cycle gun, the diagonal runner and its gate.
-                                       118, 119, 120};
-static_assert(std::size(kTypesWithoutFields) == 51);
+                                       // Stage 5 (second sheet): the cycle gun, the diagonal runner and its gate,
+                                       // the turret ring.
+                                       118, 119, 120, 114};
+static_assert(std::size(kTypesWithoutFields) == 52);
 
 unsigned widthOf(FieldKind kind) {
     switch (kind) {
