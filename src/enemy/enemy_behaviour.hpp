@@ -133,7 +133,7 @@ void initSwingTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e
 void initBattleshipGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);     // type 87
 
 // Stage 5 (second sheet), the queen's domain: the obsidian turret, the warden gun, the herald, the cycle gun, the
-// diagonal runner and its gate, the turret ring and its turrets.
+// diagonal runner and its gate, the turret ring and its turrets, the heavy crawler and its drones.
 void initObsidianTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 111
 void initWardenGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 116
 void initHerald(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);          // type 117
@@ -142,5 +142,7 @@ void initDiagonalRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork
 void initRunnerGate(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 120
 void initTurretRing(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 114
 void initRingTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 115
+void initHeavyCrawler(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);    // type 112
+void initCrawlerDrone(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);    // type 113
 
 }  // namespace enemy

@@ -705,4 +705,21 @@ struct RingTurretParams {
 };
 static_assert(sizeof(RingTurretParams) == 20);
 
+// Heavy crawler (type 112); its drones (type 113) are its children.
+struct HeavyCrawlerParams {
+    std::uint8_t guns;         // kept: 0 waking, 1 silent, 2 fans, 3 streams
+    std::uint8_t held;         // kept: set once the option has held it
+    std::uint8_t drones;       // kept: drones released so far (seven at most)
+    std::uint8_t pad;
+    std::int16_t gunTimer;     // kept: frames left in its guns' phase
+    std::int16_t droneTimer;   // kept: frames until its next drone
+};
+static_assert(sizeof(HeavyCrawlerParams) == 8);
+
+// Crawler drone (type 113).
+struct DroneParams {
+    std::uint8_t phase;  // kept: 0 circling, 1 speeding up, 2 dashing, 3 slowing
+};
+static_assert(sizeof(DroneParams) == 1);
+
 }  // namespace enemy

@@ -16,6 +16,7 @@
 #include "ids/acts.hpp"
 #include "stage/scroll.hpp"
 #include "world/enemy_params.hpp"
+#include "world/event_script_state.hpp"
 #include "world/play_state.hpp"
 
 namespace {
@@ -31,7 +32,7 @@ using enemy_fixture::Volley;
 using play_fixture::PlayTree;
 
 constexpr float kPi = 3.14159265f;
-constexpr std::int32_t kActKind10 = 327, kActKind11 = 326, kActKind12 = 325, kActKind72 = 342;
+constexpr std::int32_t kActKind10 = 327, kActKind11 = 326, kActKind12 = 325, kActKind23 = 327, kActKind72 = 342;
 namespace act = ids::act::stage5_enemies2;
 
 bool gone(const Placed& p) { return (p.e->state & enemy::kStateErase) || p.o->life < 0 || p.task->isMarked(); }
@@ -50,15 +51,20 @@ void scrollOn() {
     stage::scroll.scrollY += stage::scroll.scrollVY;
 }
 
-// The enemies showing one act that live under the tree's main task.
-std::vector<Placed> livingWithAct(PlayTree& tree, std::int32_t actNumber) {
-    std::vector<Placed> out;
-    for (auto& c : tree.main->children) {
+// The enemies showing one act that live under a task, its children's children included.
+void collectWithAct(task::sysTask* parent, std::int32_t actNumber, std::vector<Placed>& out) {
+    for (auto& c : parent->children) {
         if (c->isMarked() || std::string(c->taskName) == "ENEMY SHOT") continue;
         play::gmObjTaskWork* o = play::objOf(c.get());
         enemy::gmEnemyWork* e = enemy::enemyOf(o);
         if (e && actOn(o) == actNumber && o->life >= 0) out.push_back({c.get(), o, e});
+        collectWithAct(c.get(), actNumber, out);
     }
+}
+
+std::vector<Placed> livingWithAct(PlayTree& tree, std::int32_t actNumber) {
+    std::vector<Placed> out;
+    collectWithAct(tree.main, actNumber, out);
     return out;
 }
 
@@ -572,6 +578,178 @@ TEST(DomainGuards, RingControllerSteersItsAimPointAPixelAFrameAndTurnsItBackFrom
         EXPECT_LE(x, 50 + 50 + 1e-3f);
         EXPECT_LE(y, 50 + 50 + 1e-3f);
     }
+}
+
+// ---- the heavy crawler and its drones ----
+
+// A ledge of rock: tile rows 13 and 14 (y 416..479) solid from column 8 (x 256) to the right edge of 30 columns.
+struct LedgeTerrain {
+    LedgeTerrain() {
+        play_fixture::StageData d(30, 16);
+        d.defineCode(1, 0xFFFF);
+        for (int col = 8; col < 30; ++col) {
+            d.setTile(col, 13, 1);
+            d.setTile(col, 14, 1);
+        }
+        EXPECT_TRUE(d.assign());
+    }
+    ~LedgeTerrain() { stage::releaseStageMap(); }
+};
+
+constexpr float kLedgeX = 256, kCrawlerY = 400;  // its test point (x + 48, y + 57) lies in row 14
+
+TEST(DomainGuards, HeavyCrawlerWaitsThenAlternatesAimedFansAndJitteringStreams) {
+    LedgeTerrain ledge;
+    PlayTree tree;
+    resetScroll();
+    playerAt(100, 200);
+    app::randSeed(112);
+    Placed c = place(tree, 112, 400, kCrawlerY);
+    std::vector<Volley> fans, streams;
+    for (int clock = 0; clock < 1240; ++clock) {
+        Volley v = frameVolley(tree, clock);
+        if (clock == 0) {
+            EXPECT_EQ(actOn(c.o), act::heavy_crawler);
+        }
+        if (v.shots.empty()) continue;
+        if (v.shots[0].act == kActKind11) fans.push_back(v);
+        else streams.push_back(v);
+    }
+    EXPECT_EQ(c.o->x, 400) << "it stands while nothing holds it";
+    EXPECT_FALSE(gone(c));
+    // 120 frames, then 100 silent: the first fan at 220; fans for 200 frames, streams for 300, and again.
+    ASSERT_GE(fans.size(), 8u);
+    EXPECT_NEAR(fans.front().at, 220, 2);
+    for (const Volley& v : fans) {
+        SCOPED_TRACE(v.at);
+        const bool inFans = (v.at >= 219 && v.at < 421) || (v.at >= 719 && v.at < 921) || v.at >= 1219;
+        EXPECT_TRUE(inFans);
+        ASSERT_EQ(v.shots.size(), 5u);
+        float lo = v.shots[0].heading, hi = lo;
+        for (const auto& s : v.shots) {
+            EXPECT_EQ(s.act, kActKind11);
+            lo = std::fmin(lo, s.heading);
+            hi = std::fmax(hi, s.heading);
+        }
+        EXPECT_NEAR(hi - lo, 4 * 0.3f, 1e-3f);
+        EXPECT_LT(angleDiff((lo + hi) / 2, aimFrom(c.o, c.e)), 0.01f) << "centred on the heroine";
+    }
+    for (std::size_t i = 1; i < fans.size(); ++i)
+        if (fans[i].at - fans[i - 1].at < 200) {
+            EXPECT_EQ(fans[i].at - fans[i - 1].at, 41);
+        }
+    ASSERT_GE(streams.size(), 60u);
+    int longRuns = 0;
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        const Volley& v = streams[i];
+        SCOPED_TRACE(v.at);
+        EXPECT_TRUE((v.at >= 420 && v.at < 721) || (v.at >= 920 && v.at < 1221));
+        ASSERT_EQ(v.shots.size(), 1u);
+        EXPECT_EQ(v.shots[0].act, kActKind23);
+        // Aimed at the burst's start, each within 0.2 of that aim.
+        EXPECT_LT(angleDiff(v.shots[0].heading, aimFrom(c.o, c.e)), 0.2f + 1e-3f);
+        if (i > 0 && v.at - streams[i - 1].at == 1) ++longRuns;
+    }
+    EXPECT_GT(longRuns, 50) << "a shot every frame within a burst";
+}
+
+TEST(DomainGuards, HeavyCrawlerDraggedByTheOptionReleasesSevenDronesAndDiesOffTheLedgeLettingTheScriptGoOn) {
+    LedgeTerrain ledge;
+    PlayTree tree;
+    resetScroll();
+    playerAt(100, 200);
+    app::randSeed(1120);
+    // 100 pixels of ledge under its test point: 1000 frames of dragging at 0.1.
+    const float x0 = kLedgeX - 48 + 100;
+    Placed c = place(tree, 112, x0, kCrawlerY);
+    stage::eventSequencer.scriptHalted = 1;
+    frame(tree);
+    EXPECT_TRUE(livingWithAct(tree, act::crawler_drone).empty()) << "no drones before it is held";
+    c.e->state |= enemy::kStateHeld;
+    std::vector<int> droneAt;
+    std::size_t seen = 0;
+    int clock = 0, diedAt = -1;
+    std::vector<Placed> drones;
+    for (; clock < 1200; ++clock) {
+        frame(tree);
+        if (c.o->life < 0) {
+            diedAt = clock;
+            break;
+        }
+        EXPECT_NEAR(c.o->x, x0 - 0.1f * static_cast<float>(clock + 1), 1e-2f) << clock;
+        drones = livingWithAct(tree, act::crawler_drone);
+        if (drones.size() > seen) droneAt.push_back(clock);
+        seen = drones.size();
+    }
+    ASSERT_EQ(droneAt.size(), 7u);
+    EXPECT_NEAR(droneAt[0], 60, 1);
+    for (std::size_t i = 1; i < droneAt.size(); ++i) EXPECT_EQ(droneAt[i] - droneAt[i - 1], 121);
+    // Off the ledge once its test point has left the rock.
+    EXPECT_NEAR(diedAt, 1000, 2);
+    EXPECT_LT(c.o->x + 48, kLedgeX + 0.2f);
+    EXPECT_EQ(stage::eventSequencer.scriptHalted, 0);
+    // Its drones die with it.
+    ASSERT_EQ(drones.size(), 7u);
+    frame(tree);
+    frame(tree);
+    for (const Placed& d : drones) EXPECT_LT(d.o->life, 0);
+}
+
+TEST(DomainGuards, CrawlerDroneCirclesThenDashesAtTheHeroineAndAShotSlowsItBack) {
+    LedgeTerrain ledge;
+    PlayTree tree;
+    resetScroll();
+    playerAt(100, 300);
+    app::randSeed(1130);
+    Placed c = place(tree, 112, 400, kCrawlerY);
+    frame(tree);
+    c.e->state |= enemy::kStateHeld;
+    std::vector<Placed> drones;
+    for (int i = 0; i < 80 && drones.empty(); ++i) {
+        frame(tree);
+        drones = livingWithAct(tree, act::crawler_drone);
+    }
+    ASSERT_EQ(drones.size(), 1u);
+    c.e->state &= static_cast<std::uint16_t>(~enemy::kStateHeld);
+    Placed d = drones[0];
+    EXPECT_EQ(d.e->move, enemy::routineId(enemy::movePolar));
+    // Speeds over 400 frames: 2 while it circles (at least 25 frames), up by 0.1 to 6, held, down by 0.1 to 2.
+    std::vector<float> speed;
+    float heading = d.e->moveB;
+    for (int i = 0; i < 400; ++i) {
+        frame(tree);
+        speed.push_back(d.e->moveA);
+        EXPECT_NEAR(std::fabs(std::remainder(d.e->moveB - heading, 2 * kPi)), 0.03f, 1e-4f) << "it always turns";
+        heading = d.e->moveB;
+    }
+    int dashes = 0, firstRise = -1;
+    for (std::size_t i = 1; i < speed.size(); ++i) {
+        const float dv = speed[i] - speed[i - 1];
+        EXPECT_TRUE(std::fabs(dv) < 1e-4f || std::fabs(std::fabs(dv) - 0.1f) < 1e-3f) << i;
+        EXPECT_GE(speed[i], 2 - 1e-4f);
+        EXPECT_LE(speed[i], 6 + 1e-4f);
+        if (dv > 0.05f && speed[i - 1] < 2 + 1e-4f) {
+            ++dashes;
+            if (firstRise < 0) firstRise = static_cast<int>(i);
+        }
+    }
+    EXPECT_GE(dashes, 1);
+    EXPECT_GE(firstRise, 24) << "it circles at least 25 frames first";
+    // Its top speed is held for 1 to 7 frames.
+    int held = 0, longest = 0;
+    for (float v : speed) {
+        held = v > 6 - 1e-4f ? held + 1 : 0;
+        longest = std::max(longest, held);
+    }
+    EXPECT_GE(longest, 1);
+    EXPECT_LE(longest, 8);
+    // At speed, a shot of the heroine's puts it back to 2.
+    for (int i = 0; i < 400 && d.e->moveA < 3; ++i) frame(tree);
+    ASSERT_GE(d.e->moveA, 3);
+    d.o->hurtFlags |= 0x800;
+    enemy_fixture::frame(tree);
+    EXPECT_NEAR(d.e->moveA, 2, 1e-4f);
+    EXPECT_GE(d.o->life, 0) << "it cannot be hurt";
 }
 
 }  // namespace

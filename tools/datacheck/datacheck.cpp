@@ -134,7 +134,7 @@ const std::vector<int> kStage4Enemy2Acts = {1340, 1341, 1342, 1343, 1344, 1345, 
                                             1349, 1350, 1351, 1352, 1353, 1354, 1355, 1356};
 // Stage 5 (second sheet): the obsidian turret, the warden gun, the heralds, the cycle gun and the diagonal runner
 // of sheet stage5_enemies2.
-const std::vector<int> kStage5Enemy2Acts = {1500, 1501, 1502, 1503, 1504, 1505, 1506, 1507};
+const std::vector<int> kStage5Enemy2Acts = {1500, 1501, 1502, 1503, 1504, 1505, 1506, 1507, 1508, 1509};
 const StageActs kStageActs[] = {
     {1, 4, kStage1Acts},      {2, 6, kStage2Acts},         {3, 8, kStage3Acts},      {3, 8, kStage3EnemyActs},
     {3, 8, kStage3CoreActs}, {4, 10, kStage4MachineActs}, {4, 10, kStage4EnemyActs}, {4, 10, kStage4Enemy2Acts},

@@ -124,9 +124,9 @@ constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  
                                        // spinning-gun and pair-gun craft, the tower and the battleship.
                                        77, 78, 79, 80, 81, 83, 85,
                                        // Stage 5 (second sheet): the cycle gun, the diagonal runner and its gate,
-                                       // the turret ring.
-                                       118, 119, 120, 114};
-static_assert(std::size(kTypesWithoutFields) == 52);
+                                       // the turret ring and the heavy crawler.
+                                       118, 119, 120, 114, 112};
+static_assert(std::size(kTypesWithoutFields) == 53);
 
 unsigned widthOf(FieldKind kind) {
     switch (kind) {
