@@ -117,8 +117,7 @@ void droneThink(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     switch (p.phase) {
         case kCircling: {
             if (o->frame < 0) return;
-            const float toPlayer =
-                std::atan2(play::gmPlayState.playerY - o->y, play::gmPlayState.playerX - o->x);
+            const float toPlayer = std::atan2(play::gmPlayState.playerY - o->y, play::gmPlayState.playerX - o->x);
             if (std::fabs(wrapAngle(e->moveB - toPlayer)) < kDashWithin) p.phase = kSpeedingUp;
             return;
         }

@@ -68,11 +68,20 @@ void ringThink(task::sysTask*, play::gmObjTaskWork*, gmEnemyWork* e) {
     if (p.aimY < kAimTopEdge && mode == kAimAbove) mode = kAimBelow;
     float tx = screenX(play::gmPlayState.playerX), ty = screenY(play::gmPlayState.playerY);
     switch (mode) {
-        case kAimRight: tx += kAimOffset; break;
-        case kAimLeft: tx -= kAimOffset; break;
-        case kAimAbove: ty -= kAimOffset; break;
-        case kAimBelow: ty += kAimOffset; break;
-        default: break;
+        case kAimRight:
+            tx += kAimOffset;
+            break;
+        case kAimLeft:
+            tx -= kAimOffset;
+            break;
+        case kAimAbove:
+            ty -= kAimOffset;
+            break;
+        case kAimBelow:
+            ty += kAimOffset;
+            break;
+        default:
+            break;
     }
     p.aimX += std::clamp(tx - p.aimX, -kAimStep, kAimStep);
     p.aimY += std::clamp(ty - p.aimY, -kAimStep, kAimStep);

@@ -672,9 +672,9 @@ static_assert(sizeof(WardenGunParams) == 8 && offsetof(WardenGunParams, variant)
 //   byte 0  variant: 0 sways while it fires, else it shadows the heroine sideways
 struct HeraldParams {
     std::uint8_t variant;
-    std::uint8_t phase;       // kept: 0 sinking in, 1 firing, 2 sinking out
-    std::int16_t turnTimer;   // kept: frames until it picks its sideways direction again
-    float t;                  // kept: its sway's phase
+    std::uint8_t phase;      // kept: 0 sinking in, 1 firing, 2 sinking out
+    std::int16_t turnTimer;  // kept: frames until it picks its sideways direction again
+    float t;                 // kept: its sway's phase
 };
 static_assert(sizeof(HeraldParams) == 8 && offsetof(HeraldParams, variant) == 0);
 
@@ -686,12 +686,12 @@ static_assert(sizeof(CycleGunParams) == 2);
 
 // Turret-ring controller (type 114); its six turrets (type 115) are linked to it.
 struct TurretRingParams {
-    std::int16_t age;        // kept: frames since it was made
-    std::uint8_t mode;       // kept: 0 aims at the heroine, 1 right of her, 2 left, 3 above, 4 below
+    std::int16_t age;   // kept: frames since it was made
+    std::uint8_t mode;  // kept: 0 aims at the heroine, 1 right of her, 2 left, 3 above, 4 below
     std::uint8_t pad;
     std::int16_t modeTimer;  // kept: frames until it picks its mode again
     std::int16_t pad2;
-    float aimX, aimY;        // kept: the point its fan turrets fire at, on the screen
+    float aimX, aimY;  // kept: the point its fan turrets fire at, on the screen
 };
 static_assert(sizeof(TurretRingParams) == 16);
 
@@ -707,12 +707,12 @@ static_assert(sizeof(RingTurretParams) == 20);
 
 // Heavy crawler (type 112); its drones (type 113) are its children.
 struct HeavyCrawlerParams {
-    std::uint8_t guns;         // kept: 0 waking, 1 silent, 2 fans, 3 streams
-    std::uint8_t held;         // kept: set once the option has held it
-    std::uint8_t drones;       // kept: drones released so far (seven at most)
+    std::uint8_t guns;    // kept: 0 waking, 1 silent, 2 fans, 3 streams
+    std::uint8_t held;    // kept: set once the option has held it
+    std::uint8_t drones;  // kept: drones released so far (seven at most)
     std::uint8_t pad;
-    std::int16_t gunTimer;     // kept: frames left in its guns' phase
-    std::int16_t droneTimer;   // kept: frames until its next drone
+    std::int16_t gunTimer;    // kept: frames left in its guns' phase
+    std::int16_t droneTimer;  // kept: frames until its next drone
 };
 static_assert(sizeof(HeavyCrawlerParams) == 8);
 

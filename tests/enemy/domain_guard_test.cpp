@@ -433,12 +433,10 @@ TEST(DomainGuards, TurretRingCallsSixTurretsToTheirPostsInTwentyFrames) {
         std::int32_t act;
         bool mirrored;
     };
-    const Post posts[] = {{700, 240, 580, 240, act::ring_heavy_turret, false},
-                          {-60, 240, 60, 240, act::ring_heavy_turret, true},
-                          {700, -60, 580, 60, act::ring_fan_turret, false},
-                          {-60, -60, 60, 60, act::ring_fan_turret, true},
-                          {700, 540, 580, 420, act::ring_fan_turret, false},
-                          {-60, 540, 60, 420, act::ring_fan_turret, true}};
+    const Post posts[] = {
+        {700, 240, 580, 240, act::ring_heavy_turret, false}, {-60, 240, 60, 240, act::ring_heavy_turret, true},
+        {700, -60, 580, 60, act::ring_fan_turret, false},    {-60, -60, 60, 60, act::ring_fan_turret, true},
+        {700, 540, 580, 420, act::ring_fan_turret, false},   {-60, 540, 60, 420, act::ring_fan_turret, true}};
     scrollOn();
     // Made in the controller's first frame, they took their first step in it: a twentieth of the way.
     for (std::size_t i = 0; i < 6; ++i) {
@@ -612,8 +610,10 @@ TEST(DomainGuards, HeavyCrawlerWaitsThenAlternatesAimedFansAndJitteringStreams) 
             EXPECT_EQ(actOn(c.o), act::heavy_crawler);
         }
         if (v.shots.empty()) continue;
-        if (v.shots[0].act == kActKind11) fans.push_back(v);
-        else streams.push_back(v);
+        if (v.shots[0].act == kActKind11)
+            fans.push_back(v);
+        else
+            streams.push_back(v);
     }
     EXPECT_EQ(c.o->x, 400) << "it stands while nothing holds it";
     EXPECT_FALSE(gone(c));
