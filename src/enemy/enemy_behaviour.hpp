@@ -146,4 +146,17 @@ void initWatcher(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  
 void initWalker(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);           // type 108
 void initGateWalker(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 109
 void initWalkerGate(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 110
+// Stage 5 (second sheet), the queen's domain: the obsidian turret, the warden gun, the herald, the cycle gun, the
+// diagonal runner and its gate, the turret ring and its turrets, the heavy crawler and its drones.
+void initObsidianTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 111
+void initWardenGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);       // type 116
+void initHerald(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);          // type 117
+void initCycleGun(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);        // type 118
+void initDiagonalRunner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 119
+void initRunnerGate(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 120
+void initTurretRing(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 114
+void initRingTurret(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);      // type 115
+void initHeavyCrawler(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);    // type 112
+void initCrawlerDrone(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);    // type 113
+
 }  // namespace enemy

@@ -733,5 +733,75 @@ struct WalkerGateParams {
     float left, right;
 };
 static_assert(offsetof(WalkerGateParams, left) == 12 && offsetof(WalkerGateParams, right) == 16);
+// Stage 5 (second sheet): the obsidian turret, the warden gun, the herald and the cycle gun.
+// Obsidian turret (type 111).
+//   byte 0  variant: 1 mirrors it left-right (read once; the screen margins take its bytes afterwards)
+struct ObsidianTurretParams {
+    std::uint8_t variant;
+};
+static_assert(offsetof(ObsidianTurretParams, variant) == 0);
+
+// Warden gun (type 116).
+//   byte 0  variant: 0 fires down, 1 fires up
+struct WardenGunParams {
+    std::uint8_t variant;
+    std::uint8_t pad[3];
+    float startX;  // kept: where it was placed; it never moves right of it
+};
+static_assert(sizeof(WardenGunParams) == 8 && offsetof(WardenGunParams, variant) == 0);
+
+// Herald (type 117).
+//   byte 0  variant: 0 sways while it fires, else it shadows the heroine sideways
+struct HeraldParams {
+    std::uint8_t variant;
+    std::uint8_t phase;      // kept: 0 sinking in, 1 firing, 2 sinking out
+    std::int16_t turnTimer;  // kept: frames until it picks its sideways direction again
+    float t;                 // kept: its sway's phase
+};
+static_assert(sizeof(HeraldParams) == 8 && offsetof(HeraldParams, variant) == 0);
+
+// Cycle gun (type 118).
+struct CycleGunParams {
+    std::int16_t cycle;  // kept: frames into its 61-frame cycle
+};
+static_assert(sizeof(CycleGunParams) == 2);
+
+// Turret-ring controller (type 114); its six turrets (type 115) are linked to it.
+struct TurretRingParams {
+    std::int16_t age;   // kept: frames since it was made
+    std::uint8_t mode;  // kept: 0 aims at the heroine, 1 right of her, 2 left, 3 above, 4 below
+    std::uint8_t pad;
+    std::int16_t modeTimer;  // kept: frames until it picks its mode again
+    std::int16_t pad2;
+    float aimX, aimY;  // kept: the point its fan turrets fire at, on the screen
+};
+static_assert(sizeof(TurretRingParams) == 16);
+
+// Ring turret (type 115), made by the controller.
+struct RingTurretParams {
+    std::uint8_t place;      // 0, 1: heavy turrets at the sides; 2..4: fan turrets
+    std::uint8_t phase;      // kept: 0 flying to its post, 1 standing, 2 vanishing after its controller
+    std::int16_t turnTimer;  // kept: frames until a heavy turret picks its slide again
+    float toX, toY;          // its post on the screen
+    float phi, phiStep;      // kept: a fan turret's spread swing and its step
+};
+static_assert(sizeof(RingTurretParams) == 20);
+
+// Heavy crawler (type 112); its drones (type 113) are its children.
+struct HeavyCrawlerParams {
+    std::uint8_t guns;    // kept: 0 waking, 1 silent, 2 fans, 3 streams
+    std::uint8_t held;    // kept: set once the option has held it
+    std::uint8_t drones;  // kept: drones released so far (seven at most)
+    std::uint8_t pad;
+    std::int16_t gunTimer;    // kept: frames left in its guns' phase
+    std::int16_t droneTimer;  // kept: frames until its next drone
+};
+static_assert(sizeof(HeavyCrawlerParams) == 8);
+
+// Crawler drone (type 113).
+struct DroneParams {
+    std::uint8_t phase;  // kept: 0 circling, 1 speeding up, 2 dashing, 3 slowing
+};
+static_assert(sizeof(DroneParams) == 1);
 
 }  // namespace enemy

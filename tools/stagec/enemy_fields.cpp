@@ -112,8 +112,13 @@ constexpr EnemyField kFields[] = {
     {108, "right", offsetof(enemy::WalkerParams, right), kindOf<decltype(enemy::WalkerParams::right)>()},
     {110, "left", offsetof(enemy::WalkerGateParams, left), kindOf<decltype(enemy::WalkerGateParams::left)>()},
     {110, "right", offsetof(enemy::WalkerGateParams, right), kindOf<decltype(enemy::WalkerGateParams::right)>()},
+    // Stage 5 (second sheet): the obsidian turret's mirror, the warden gun's direction, the herald's way of moving.
+    {111, "variant", offsetof(enemy::ObsidianTurretParams, variant),
+     kindOf<decltype(enemy::ObsidianTurretParams::variant)>()},
+    {116, "variant", offsetof(enemy::WardenGunParams, variant), kindOf<decltype(enemy::WardenGunParams::variant)>()},
+    {117, "variant", offsetof(enemy::HeraldParams, variant), kindOf<decltype(enemy::HeraldParams::variant)>()},
 };
-static_assert(std::size(kFields) == 59);
+static_assert(std::size(kFields) == 62);
 
 // Types whose behaviour reads nothing from the stage: they take no named fields (and need no raw bytes).
 constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  18,
@@ -128,8 +133,11 @@ constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  
                                        // spinning-gun and pair-gun craft, the tower and the battleship.
                                        77, 78, 79, 80, 81, 83, 85,
                                        // Stage 5 (first sheet): the swarm's controller, the ledge crawler.
-                                       95, 100};
-static_assert(std::size(kTypesWithoutFields) == 50);
+                                       95, 100,
+                                       // Stage 5 (second sheet): the cycle gun, the diagonal runner and its gate,
+                                       // the turret ring and the heavy crawler.
+                                       118, 119, 120, 114, 112};
+static_assert(std::size(kTypesWithoutFields) == 55);
 
 unsigned widthOf(FieldKind kind) {
     switch (kind) {
