@@ -103,8 +103,10 @@ constexpr EnemyField kFields[] = {
     {73, "surge", offsetof(enemy::ColumnLeaderParams, surge), kindOf<decltype(enemy::ColumnLeaderParams::surge)>()},
     // Stage 4 (second sheet): the splitter craft's tilt.
     {82, "up", offsetof(enemy::LargeCraftParams, up), kindOf<decltype(enemy::LargeCraftParams::up)>()},
+    // Stage 5 boss: the last boss's time limit.
+    {57, "frames", offsetof(enemy::LastBossParams, timeLimit), kindOf<decltype(enemy::LastBossParams::timeLimit)>()},
 };
-static_assert(std::size(kFields) == 52);
+static_assert(std::size(kFields) == 53);
 
 // Types whose behaviour reads nothing from the stage: they take no named fields (and need no raw bytes).
 constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  18,
