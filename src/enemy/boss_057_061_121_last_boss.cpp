@@ -19,6 +19,7 @@
 #include "stage/fade.hpp"
 #include "stage/scroll.hpp"
 #include "world/game_main_task.hpp"
+#include "world/kind_work.hpp"
 #include "world/play_state.hpp"
 
 namespace enemy {
@@ -499,7 +500,63 @@ void lastBossThink(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) 
     }
 }
 
+// ---- the crystal ----
+
+constexpr std::int32_t kCrystalAct = 1104;
+constexpr float kCrystalZ = 0.35f, kCrystalOffsetX = -16;
+constexpr float kCatchHeight = 40, kReachSquared = 900;
+
+void crystalUpdate(task::sysTask* task) {
+    play::gmObjTaskWork* o = play::objOf(task);
+    std::uint8_t& caught = o->work[0];
+    const play::PlayState& ps = play::gmPlayState;
+    if (o->frame >= 0) {
+        if (!caught && ps.optionState == 1 && ps.optionX >= o->x && std::fabs(ps.optionY - o->y) < kCatchHeight)
+            caught = 1;
+        if (caught) {
+            o->x = ps.optionX;
+            o->y = ps.optionY;
+            const float dx = ps.playerX - o->x, dy = ps.playerY - o->y;
+            if (dx * dx + dy * dy <= kReachSquared) {
+                play::playHooks.stageEnd(kCrystalLeadIn);
+                task::killTask(task);
+                return;
+            }
+        }
+    }
+    play::objStep(o);
+}
+
 }  // namespace
+
+task::sysTask* releaseCrystal(task::sysTask* core) {
+    play::gmObjTaskWork* c = play::objOf(core);
+    task::sysTask* main = play::gameMainTask();
+    task::sysTask* t = (c && main) ? play::createObjTask(main, core->priority, task::kGroupPlay, crystalUpdate,
+                                                         play::objDraw, "CRYSTAL")
+                                   : nullptr;
+    if (!t) {  // no crystal: the stage ends anyway
+        play::playHooks.stageEnd(kNoCrystalLeadIn);
+        return nullptr;
+    }
+    play::gmObjTaskWork* o = play::objOf(t);
+    play::workResize(o, 4);
+    o->x = c->x + kCrystalOffsetX;
+    o->y = c->y;
+    o->z = kCrystalZ;
+    o->frame = -kCrystalWait;
+    play::setAct(o, 0, kCrystalAct);
+    return t;
+}
+
+void lockPlayerForFinale() {
+    play::gmObjTaskWork* p = play::gmPlayState.playerWork;
+    if (!p || p->work.size() < sizeof(play::PlayerWork)) return;
+    play::PlayerWork& w = p->workAs<play::PlayerWork>();
+    w.invulnTime = 0x7FFF;
+    w.inWall = 1;
+    w.optionEnabled = 0;
+}
 
 std::int8_t lastBossScript(int row, int pos) {
     if (row < 0 || row > 1 || pos < 0 || pos >= kLastBossRowLength) return 0;

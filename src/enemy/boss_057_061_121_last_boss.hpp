@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "task/task.hpp"
+
 namespace enemy {
 
 inline constexpr std::int32_t kBarrierStrength = 80000;
@@ -19,5 +21,13 @@ inline constexpr int kGunnerCount = 10;
 // Where the gunners of phase 8 stop, as offsets from the core.
 inline constexpr std::array<float, kGunnerCount> kGunnerX{-120, -120, -200, -200, -280, -60, -60, -340, -340, -160};
 inline constexpr std::array<float, kGunnerCount> kGunnerY{-150, 150, -90, 90, 0, -200, 200, -170, 170, 0};
+
+// The crystal the finale releases: it waits, is caught by the flying option and ends the stage when the option
+// brings it to the heroine. When it cannot be made the stage ends at once.
+inline constexpr std::int32_t kCrystalWait = 120;
+inline constexpr std::int32_t kCrystalLeadIn = 300, kNoCrystalLeadIn = 180;
+task::sysTask* releaseCrystal(task::sysTask* core);
+// The finale's start: the heroine can no longer be hurt, moves through walls and lets go of the option's controls.
+void lockPlayerForFinale();
 
 }  // namespace enemy

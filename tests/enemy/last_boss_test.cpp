@@ -11,7 +11,10 @@
 #include "enemy/boss_057_061_121_last_boss.hpp"
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy_fixture.hpp"
+#include "play/player.hpp"
 #include "world/enemy_params.hpp"
+#include "world/game_main_task.hpp"
+#include "world/kind_work.hpp"
 #include "world/play_state.hpp"
 
 namespace {
@@ -228,6 +231,123 @@ TEST_F(LastBoss, TheTimeLimitWarnsAndBlowsItUpForAQuarterOfItsScore) {
     EXPECT_EQ(f - 1 - warned, 301) << "the warning 300 frames before the count runs below 0";
     EXPECT_TRUE(o->attr & enemy::eaSelfDestructed);
     EXPECT_EQ(e->scoreValue, 2000000 / 4);
+}
+
+std::int32_t lastLeadIn = -1;
+void recordLeadIn(std::int32_t n) { lastLeadIn = n; }
+
+// The finale: the boss killed in its second form with the heroine on the screen.
+struct Finale : LastBoss {
+    task::sysTask* player = nullptr;
+    void SetUp() override {
+        LastBoss::SetUp();
+        c().barrier = -1;
+        runToPhase(7);
+        player = play::createPlayer(tree.main);
+        step();
+        lastLeadIn = -1;
+        play::playHooks.stageEnd = recordLeadIn;
+        o->life = -1;
+        step();
+    }
+    play::gmObjTaskWork* crystal() {
+        for (auto& t : tree.main->children)
+            if (!t->isMarked() && std::string(t->taskName) == "CRYSTAL") return play::objOf(t.get());
+        return nullptr;
+    }
+    // Runs until the crystal is out (the finale's blasts take 180 frames).
+    play::gmObjTaskWork* runToCrystal() {
+        for (int f = 0; f < 400 && !crystal(); ++f) step();
+        return crystal();
+    }
+};
+
+TEST_F(Finale, DeathLocksTheHeroineAndTheCrystalComesOutAfterTheBlasts) {
+    const play::PlayerWork& w = play::objOf(player)->workAs<play::PlayerWork>();
+    EXPECT_EQ(w.invulnTime, 0x7FFF);
+    EXPECT_EQ(w.inWall, 1);
+    EXPECT_EQ(w.optionEnabled, 0);
+    EXPECT_EQ(crystal(), nullptr) << "not before the blasts end";
+    const float coreX = o->x, coreY = o->y;
+    play::gmObjTaskWork* k = runToCrystal();
+    ASSERT_NE(k, nullptr);
+    EXPECT_FLOAT_EQ(k->x, coreX - 16);
+    EXPECT_FLOAT_EQ(k->y, coreY);
+    EXPECT_EQ(player->update, play::playerRecentre) << "she flies to the middle of the screen";
+    EXPECT_EQ(lastLeadIn, -1);
+}
+
+TEST_F(Finale, OnlyTheFlyingOptionCatchesTheCrystalAfterItsWaitAndBringsItHome) {
+    play::gmObjTaskWork* k = runToCrystal();
+    ASSERT_NE(k, nullptr);
+    // The option's own task would write its place over ours: the test moves the option by hand.
+    for (auto& t : player->children)
+        if (std::string(t->taskName) == "OPTION") task::killTask(t.get());
+    step();
+    const float x = k->x, y = k->y;
+    play::PlayState& ps = play::gmPlayState;
+    auto optionAt = [&](std::int8_t state, float ox, float oy) {
+        ps.optionState = state;
+        ps.optionX = ox;
+        ps.optionY = oy;
+    };
+    // During its wait even the flying option passes it by.
+    for (int f = 0; f < enemy::kCrystalWait - 3; ++f) {
+        optionAt(1, x + 10, y);
+        step();
+        ASSERT_FLOAT_EQ(k->x, x) << f;
+    }
+    optionAt(0, 0, 0);
+    for (int f = 0; f < 10; ++f) step();
+    struct Miss {
+        std::int8_t state;
+        float dx, dy;
+        const char* why;
+    };
+    for (const Miss m : {Miss{0, 10, 0, "the option is not out"}, Miss{2, 10, 0, "the option is not flying"},
+                         Miss{1, -1, 0, "the option is left of it"}, Miss{1, 10, 40, "too far below"},
+                         Miss{1, 10, -40, "too far above"}}) {
+        optionAt(m.state, x + m.dx, y + m.dy);
+        step();
+        EXPECT_FLOAT_EQ(k->x, x) << m.why;
+    }
+    optionAt(0, 0, 0);
+    ps.playerX = x;
+    ps.playerY = y;
+    step();
+    EXPECT_EQ(lastLeadIn, -1) << "the heroine touching it does not end the stage";
+    optionAt(1, x + 200, y + 39);
+    step();
+    EXPECT_FLOAT_EQ(k->x, x + 200) << "caught";
+    optionAt(1, x + 300, y - 100);
+    step();
+    EXPECT_FLOAT_EQ(k->x, x + 300) << "carried";
+    EXPECT_FLOAT_EQ(k->y, y - 100);
+    // The heroine held still where the test puts her.
+    player->update = play::playerHold;
+    auto heroineAt = [&](float px, float py) {
+        play::objOf(player)->x = ps.playerX = px;
+        play::objOf(player)->y = ps.playerY = py;
+    };
+    heroineAt(x + 300, y - 100 + 31);
+    optionAt(1, x + 300, y - 100);
+    step();
+    EXPECT_EQ(lastLeadIn, -1) << "31 pixels away";
+    heroineAt(x + 300, y - 100 + 30);
+    optionAt(1, x + 300, y - 100);
+    step();
+    EXPECT_EQ(lastLeadIn, enemy::kCrystalLeadIn);
+    step();
+    EXPECT_EQ(crystal(), nullptr) << "it ends";
+}
+
+TEST_F(LastBoss, WithoutACrystalTheStageEndsAtOnce) {
+    lastLeadIn = -1;
+    play::playHooks.stageEnd = recordLeadIn;
+    play::setGameMainTask(nullptr);
+    EXPECT_EQ(enemy::releaseCrystal(core), nullptr);
+    play::setGameMainTask(tree.main);
+    EXPECT_EQ(lastLeadIn, enemy::kNoCrystalLeadIn);
 }
 
 }  // namespace
