@@ -101,6 +101,41 @@ task::sysTask* makeUnder(task::sysTask* core, play::gmObjTaskWork* o, std::int32
 
 // ---- the barrier ----
 
+// "EFFECT BARRIER": the shimmer over the barrier, under its task, tinted by the strength left.
+constexpr float kEffectZ = 0.318f;
+constexpr std::int32_t kBarrierAct = 1094;
+
+void barrierEffectUpdate(task::sysTask* task) {
+    play::gmObjTaskWork* o = play::objOf(task);
+    play::gmObjTaskWork* b = task->parent ? play::objOf(task->parent) : nullptr;
+    if (!b || b->life < 0) {  // it goes with the barrier
+        task::killTask(task);
+        return;
+    }
+    o->x = b->x;
+    o->y = b->y;
+    if (play::gmObjTaskWork* core = liveCore(task->parent)) {
+        const std::int32_t s = std::max(bossOf(enemyOf(core)).barrier, 0);
+        o->shade[0] = static_cast<std::uint8_t>(s * 230 / kBarrierStrength + 20);
+        o->shade[1] = 245;
+        o->shade[2] = static_cast<std::uint8_t>(-(s * 160 / kBarrierStrength) - 56);
+    }
+    play::objStep(o);
+}
+
+void makeBarrierEffect(task::sysTask* barrier) {
+    play::gmObjTaskWork* b = play::objOf(barrier);
+    task::sysTask* t = play::createObjTask(barrier, barrier->priority, task::kGroupPlay, barrierEffectUpdate,
+                                           play::objDraw, "EFFECT BARRIER");
+    if (!t) return;
+    play::gmObjTaskWork* o = play::objOf(t);
+    o->x = b->x;
+    o->y = b->y;
+    o->z = kEffectZ;
+    o->attr |= play::kAttrAngle;
+    play::setAct(o, 0, kBarrierAct);
+}
+
 void barrierThink(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     play::gmObjTaskWork* core = liveCore(task);
     if (!core) {
@@ -113,10 +148,6 @@ void barrierThink(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
         return;
     }
     if ((e->state & kStateHeld) && play::gmPlayState.magicGauge > 0) c.barrier -= kBarrierDrain;
-    const std::int32_t s = std::max(c.barrier, 0);
-    o->shade[0] = static_cast<std::uint8_t>(s * 230 / kBarrierStrength + 20);
-    o->shade[1] = 245;
-    o->shade[2] = static_cast<std::uint8_t>(-(s * 160 / kBarrierStrength) - 56);
     if (c.barrier < 0) {
         o->attr &= ~eaInvincible;
         o->life = -1;
@@ -394,7 +425,8 @@ void beginPhase(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e, Las
     switch (c.phase) {
         case 1:
             render::playSe(ids::se::stage::boss_arrive);
-            makeUnder(task, o, 58, kBarrierOffsetX, kBarrierOffsetY, barrierThink);
+            if (task::sysTask* b = makeUnder(task, o, 58, kBarrierOffsetX, kBarrierOffsetY, barrierThink))
+                makeBarrierEffect(b);
             runScript(task, o, e, c);  // the barrier takes no time
             break;
         case 6:

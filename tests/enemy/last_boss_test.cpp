@@ -156,6 +156,29 @@ TEST_F(LastBoss, TheBarrierWearsDownOnlyWhileHeldWithMagicLeft) {
     EXPECT_EQ(c().barrier, enemy::kBarrierStrength - 10 * enemy::kBarrierDrain);
 }
 
+TEST_F(LastBoss, TheBarriersShimmerFollowsItAndFadesWithItsStrength) {
+    ASSERT_EQ(tree.countNamed("EFFECT BARRIER"), 1u);
+    play::gmObjTaskWork* fx = nullptr;
+    for (auto& t : core->children)
+        for (auto& g : t->children)
+            if (std::string(g->taskName) == "EFFECT BARRIER") fx = play::objOf(g.get());
+    ASSERT_NE(fx, nullptr);
+    step();
+    EXPECT_FLOAT_EQ(fx->x, barrier()->x);
+    EXPECT_EQ(fx->shade[0], 250);
+    EXPECT_EQ(fx->shade[1], 245);
+    EXPECT_EQ(fx->shade[2], static_cast<std::uint8_t>(-216));
+    c().barrier = enemy::kBarrierStrength / 2;
+    step();
+    EXPECT_EQ(fx->shade[0], 135);
+    EXPECT_EQ(fx->shade[2], static_cast<std::uint8_t>(-136));
+    c().barrier = -1;
+    step();
+    step();
+    step();
+    EXPECT_EQ(tree.countNamed("EFFECT BARRIER"), 0u) << "it goes with the barrier";
+}
+
 TEST_F(LastBoss, TheBreakTurnsItToTheSecondFormAndTheMinionsFall) {
     runToPhase(5);
     for (int f = 0; f < 60; ++f) step();
