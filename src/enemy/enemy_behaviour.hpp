@@ -103,6 +103,8 @@ void initCrossPartner(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* 
 
 // Stage 4 boss.
 void initWingedMachine(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 69 and its wings
+// Stage 5 boss.
+void initLastBoss(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e);  // type 57, barrier, minions
 
 // Stage 4 (first sheet), the sky fleet: debris, runners, heavy spinner, brake-and-fire runners, the column, the
 // diver, the charging gunship and the deck gun.

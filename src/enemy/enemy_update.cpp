@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/random.hpp"
+#include "enemy/boss_057_061_121_last_boss.hpp"
 #include "ids/acts.hpp"
 #include "ids/sound_effects.hpp"
 #include "render/media_sets.hpp"
@@ -167,12 +168,15 @@ void finaleUpdate(task::sysTask* task) {
             const float v = app::randFloat(-160, 160);
             makeExplosion(o->x + u, o->y + v);
         }
-        if (o->frame >= 0 && o->life >= 0) {
+        // The boss's own life is spent: it is the heroine who must still be alive to see the crystal.
+        if (o->frame >= 0 && play::gmPlayState.life >= 0) {
             whiteScreenFlash(120);
             play::clearActs(o);
             play::setAct(o, 0, ids::act::stage5::last_boss_spent);
             render::playSe(ids::se::stage::roar);
             deathPhase(e) = 1;  // inert
+            releaseCrystal(task);
+            play::playHooks.recentrePlayer();
         }
     }
     play::objStep(o);
@@ -216,6 +220,7 @@ void startDeath(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
             deathPhase(e) = 0;
             stage::hitCheck.eraseShots = 1;
             render::fadeOutMusic(60);
+            lockPlayerForFinale();
             task->update = finaleUpdate;
             break;
         }

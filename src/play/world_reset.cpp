@@ -4,6 +4,7 @@
 #include "play/event_sequencer.hpp"
 #include "play/game_main.hpp"
 #include "play/item.hpp"
+#include "play/player.hpp"
 #include "stage/fade.hpp"
 #include "stage/hit_check.hpp"
 #include "task/task.hpp"
@@ -17,6 +18,9 @@ void installPlayHooks() {
     playHooks.stageEnd = stageEnd;
     playHooks.dropItems = dropItems;
     playHooks.createItemZeroPoints = [](float x, float y) { (void)createItemZeroPoints(x, y); };
+    playHooks.recentrePlayer = [] {
+        if (task::sysTask* p = gmPlayState.playerTask) p->update = playerRecentre;
+    };
 }
 
 void resetWorld() {

@@ -502,6 +502,38 @@ struct WingPartParams {
     std::uint8_t pad;
 };
 static_assert(sizeof(WingPartParams) == 4);
+// ---- Stage 5 boss: the last boss (types 57, 58, 59, 60, 61, 121) ----
+
+// Last boss (type 57): its place in its script, its barrier's strength and its time limit. The stage gives the
+// time limit (frames of its second form's attack before it blows itself up; 0 takes kLastBossDefaultLimit).
+struct LastBossParams {
+    std::int16_t timeLimit;     // stage: frames
+    std::uint8_t row;           // script row: 0 the barrier form, 1 the second form
+    std::uint8_t pos;           // the next byte of the row
+    std::int32_t barrier;       // barrier strength, 80000 at the start; below 0 once broken
+    std::int32_t timer;         // the time limit counting down in phases 7 and 8
+    std::uint8_t phase;         // 0 wait, 1..10
+    std::uint8_t form;          // 1 once the second form began (the barrier erases itself)
+    std::uint8_t spawned;       // minions made in this phase
+    std::uint8_t gap;           // phase 7: frames to the next volley's interval
+    std::int32_t phaseFrame;    // frames into the phase
+    std::int32_t phaseLength;   // frames of a wait
+};
+static_assert(sizeof(LastBossParams) == 24 && offsetof(LastBossParams, barrier) == 4);
+
+// The last boss's minions (types 59, 60, 61) and gunners (type 121), made by the core: their number in the wave
+// (a gunner's gun is its number modulo 5), their state and flight.
+struct LastBossMinionParams {
+    std::uint8_t n;
+    std::uint8_t step;
+    std::uint8_t pad[2];
+    std::int32_t frames;  // frames in the state (or since it was made)
+    float heading;        // radians
+    float speed;
+    float turn;           // type 59's turn rate; type 121's distance left
+};
+static_assert(sizeof(LastBossMinionParams) == 20);
+
 // ---- Stage 4 (first sheet), the sky fleet: debris, runners, heavy spinner, brake-and-fire runners, the column,
 // the diver, the charging gunship and the deck gun (types 62-68, 72-76) ----
 // The brake-and-fire runners (types 66-68), the diver (74), the charging gunship (75) and the deck gun (76) read

@@ -34,6 +34,8 @@ struct PlayHooks {
     void (*dropItems)(gmObjTaskWork* enemy) = [](gmObjTaskWork*) {};
     // A cancelled enemy shot turns into an item worth no points.
     void (*createItemZeroPoints)(float x, float y) = [](float, float) {};
+    // The last boss's finale: the heroine flies to the middle of the screen and launches the option at the crystal.
+    void (*recentrePlayer)() = [] {};
 };
 extern PlayHooks playHooks;
 

@@ -117,8 +117,10 @@ constexpr EnemyField kFields[] = {
      kindOf<decltype(enemy::ObsidianTurretParams::variant)>()},
     {116, "variant", offsetof(enemy::WardenGunParams, variant), kindOf<decltype(enemy::WardenGunParams::variant)>()},
     {117, "variant", offsetof(enemy::HeraldParams, variant), kindOf<decltype(enemy::HeraldParams::variant)>()},
+    // Stage 5 boss: the last boss's time limit.
+    {57, "frames", offsetof(enemy::LastBossParams, timeLimit), kindOf<decltype(enemy::LastBossParams::timeLimit)>()},
 };
-static_assert(std::size(kFields) == 62);
+static_assert(std::size(kFields) == 63);
 
 // Types whose behaviour reads nothing from the stage: they take no named fields (and need no raw bytes).
 constexpr int kTypesWithoutFields[] = {1,  2,  3,  4,  6,  7,  8,  9,  13, 14,  18,
