@@ -54,12 +54,7 @@ void pairThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
         e->state |= kStateErase;
         return;
     }
-    if (!(e->state & kStateHeld)) {
-        e->moveA = 0;
-        return;
-    }
-    const float d = play::gmPlayState.playerX - play::gmPlayState.optionX;
-    if (std::fabs(d) > kDragSlack) e->moveA = std::clamp(d * kDragRate, -kDragMax, kDragMax);
+    dragByTheOption(e, kDragRate, kDragMax, kDragSlack);
 }
 
 // moveX, then the partner is set at its distance: type 55 on the left, type 56 on the right.

@@ -109,12 +109,7 @@ void shipThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
         case kAfloat:
             runSchedule(e, p.age);
             // Dragged by the option toward the heroine.
-            if (e->state & kStateHeld) {
-                const float d = play::gmPlayState.playerX - play::gmPlayState.optionX;
-                if (std::fabs(d) > kDragSlack) e->moveA = std::clamp(d * kDragRate, -kDragMax, kDragMax);
-            } else {
-                e->moveA = 0;
-            }
+            dragByTheOption(e, kDragRate, kDragMax, kDragSlack);
             if (o->x < kSinkBelowX) {
                 p.sinking = kWaiting;
                 e->moveA = 0;

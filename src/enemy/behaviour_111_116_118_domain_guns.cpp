@@ -35,12 +35,7 @@ void wardenThink(task::sysTask*, play::gmObjTaskWork* o, gmEnemyWork* e) {
         e->state |= kStateErase;
         return;
     }
-    if (!(e->state & kStateHeld)) {
-        e->moveA = 0;
-        return;
-    }
-    const float d = play::gmPlayState.playerX - play::gmPlayState.optionX;
-    if (std::fabs(d) > kWardenSlack) e->moveA = std::clamp(d * kWardenDragRate, -kWardenDragMax, kWardenDragMax);
+    dragByTheOption(e, kWardenDragRate, kWardenDragMax, kWardenSlack);
 }
 
 // moveX, then never right of where it was placed.

@@ -30,6 +30,11 @@ void setScreenMargins(gmEnemyWork* e, std::int16_t mx, std::int16_t my);
 // has been inside it once; entered records that it has.
 bool leftScreenArea(const play::gmObjTaskWork* o, float mx, float my, std::uint8_t& entered);
 
+// The option drags a held enemy toward the heroine: its x speed (moveA) becomes rate times the distance from the
+// option to her, at most max either way, renewed only while that distance exceeds slack (so it keeps its speed
+// once close); an enemy that is not held stands (moveA 0).
+void dragByTheOption(gmEnemyWork* e, float rate, float max, float slack);
+
 // shotAngle = wrap(angle toward the player from the muzzle + a jitter drawn from [-w, w)).
 void aimWithJitter(play::gmObjTaskWork* o, gmEnemyWork* e, float w);
 void turnSprite(play::gmObjTaskWork* o, float d);

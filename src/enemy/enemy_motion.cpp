@@ -1,4 +1,5 @@
 // The motion routines and helpers that every behaviour shares.
+#include <algorithm>
 #include <cmath>
 
 #include "core/random.hpp"
@@ -71,6 +72,15 @@ bool leftScreenArea(const play::gmObjTaskWork* o, float mx, float my, std::uint8
         return false;
     }
     return entered != 0;
+}
+
+void dragByTheOption(gmEnemyWork* e, float rate, float max, float slack) {
+    if (!(e->state & kStateHeld)) {
+        e->moveA = 0;
+        return;
+    }
+    const float d = play::gmPlayState.playerX - play::gmPlayState.optionX;
+    if (std::fabs(d) > slack) e->moveA = std::clamp(d * rate, -max, max);
 }
 
 void aimWithJitter(play::gmObjTaskWork* o, gmEnemyWork* e, float w) {
