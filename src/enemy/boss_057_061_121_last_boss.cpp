@@ -14,6 +14,7 @@
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy/enemy_create.hpp"
 #include "enemy/enemy_shot.hpp"
+#include "ids/acts.hpp"
 #include "ids/sound_effects.hpp"
 #include "render/media_sets.hpp"
 #include "stage/fade.hpp"
@@ -27,6 +28,7 @@ namespace enemy {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+namespace act = ids::act::stage5_boss;
 
 LastBossParams& bossOf(gmEnemyWork* e) { return paramsAs<LastBossParams>(e); }
 LastBossMinionParams& minionOf(gmEnemyWork* e) { return paramsAs<LastBossMinionParams>(e); }
@@ -84,7 +86,7 @@ float angleToPlayer(const play::gmObjTaskWork* o) {
 }
 
 task::sysTask* makeUnder(task::sysTask* core, play::gmObjTaskWork* o, std::int32_t type, float x, float y,
-                         EnemyRoutine think) {
+                         EnemyRoutine think, std::int32_t firstAct) {
     task::sysTask* t = createEnemy(type, core);
     if (!t) return nullptr;  // the cap refused it: it is left out
     play::gmObjTaskWork* po = play::objOf(t);
@@ -96,6 +98,7 @@ task::sysTask* makeUnder(task::sysTask* core, play::gmObjTaskWork* o, std::int32
     pe->think = routineId(think);
     po->x = o->x + x;
     po->y = o->y + y;
+    play::setAct(po, 0, firstAct);
     return t;
 }
 
@@ -103,7 +106,6 @@ task::sysTask* makeUnder(task::sysTask* core, play::gmObjTaskWork* o, std::int32
 
 // "EFFECT BARRIER": the shimmer over the barrier, under its task, tinted by the strength left.
 constexpr float kEffectZ = 0.318f;
-constexpr std::int32_t kBarrierAct = 1094;
 
 void barrierEffectUpdate(task::sysTask* task) {
     play::gmObjTaskWork* o = play::objOf(task);
@@ -133,7 +135,7 @@ void makeBarrierEffect(task::sysTask* barrier) {
     o->y = b->y;
     o->z = kEffectZ;
     o->attr |= play::kAttrAngle;
-    play::setAct(o, 0, kBarrierAct);
+    play::setAct(o, 0, act::barrier_shimmer);
 }
 
 void barrierThink(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
@@ -425,12 +427,13 @@ void beginPhase(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e, Las
     switch (c.phase) {
         case 1:
             render::playSe(ids::se::stage::boss_arrive);
-            if (task::sysTask* b = makeUnder(task, o, 58, kBarrierOffsetX, kBarrierOffsetY, barrierThink))
+            if (task::sysTask* b = makeUnder(task, o, 58, kBarrierOffsetX, kBarrierOffsetY, barrierThink, act::barrier))
                 makeBarrierEffect(b);
             runScript(task, o, e, c);  // the barrier takes no time
             break;
         case 6:
             whiteFlash(kFlashFrames);
+            play::setAct(o, 0, act::last_boss_lit);
             o->attr |= eaStriker | eaTarget;
             render::fadeOutMusic(kMusicChangeAt);
             render::playSe(ids::se::stage::boss_arrive + 1);
@@ -447,7 +450,7 @@ void beginPhase(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e, Las
             for (std::size_t i = order.size() - 1; i > 0; --i)
                 std::swap(order[i], order[app::randNext() % (i + 1)]);
             for (std::size_t i = 0; i < order.size(); ++i) {
-                task::sysTask* t = makeUnder(task, o, 121, 0, 0, gunnerThink);
+                task::sysTask* t = makeUnder(task, o, 121, 0, 0, gunnerThink, act::gunner);
                 if (!t) continue;
                 LastBossMinionParams& m = minionOf(enemyOf(play::objOf(t)));
                 m = LastBossMinionParams{};
@@ -464,8 +467,8 @@ void beginPhase(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e, Las
 }
 
 void spawnMinion(task::sysTask* task, play::gmObjTaskWork* o, LastBossParams& c, std::int32_t type,
-                 EnemyRoutine think) {
-    task::sysTask* t = makeUnder(task, o, type, kMinionStartX, 0, think);
+                 EnemyRoutine think, std::int32_t firstAct) {
+    task::sysTask* t = makeUnder(task, o, type, kMinionStartX, 0, think, firstAct);
     const std::uint8_t n = c.spawned++;
     if (!t) return;
     LastBossMinionParams& m = minionOf(enemyOf(play::objOf(t)));
@@ -486,15 +489,16 @@ void lastBossThink(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) 
             done = f + 1 >= kPhase2Frames;
             break;
         case 5:
-            if (f % kPhase5Every == 0 && c.spawned < kPhase5Cap) spawnMinion(task, o, c, 61, sentryThink);
+            if (f % kPhase5Every == 0 && c.spawned < kPhase5Cap)
+                spawnMinion(task, o, c, 61, sentryThink, act::minion_c);
             done = f + 1 >= kPhase5Every * kPhase5Cap;
             break;
         case 4:
-            if (f % kPhase4Every == 0) spawnMinion(task, o, c, 60, homerThink);
+            if (f % kPhase4Every == 0) spawnMinion(task, o, c, 60, homerThink, act::minion_b);
             done = f + 1 >= kPhase4Frames;
             break;
         case 3:
-            if (f % kPhase3Every == 0) spawnMinion(task, o, c, 59, swooperThink);
+            if (f % kPhase3Every == 0) spawnMinion(task, o, c, 59, swooperThink, act::minion_a);
             done = f + 1 >= kPhase3Frames;
             break;
         case 6:
@@ -534,7 +538,6 @@ void lastBossThink(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) 
 
 // ---- the crystal ----
 
-constexpr std::int32_t kCrystalAct = 1104;
 constexpr float kCrystalZ = 0.35f, kCrystalOffsetX = -16;
 constexpr float kCatchHeight = 40, kReachSquared = 900;
 
@@ -577,7 +580,7 @@ task::sysTask* releaseCrystal(task::sysTask* core) {
     o->y = c->y;
     o->z = kCrystalZ;
     o->frame = -kCrystalWait;
-    play::setAct(o, 0, kCrystalAct);
+    play::setAct(o, 0, act::crystal);
     return t;
 }
 
@@ -607,6 +610,7 @@ void initLastBoss(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     c.timer = c.timeLimit;
     c.barrier = kBarrierStrength;
     e->think = routineId(lastBossThink);
+    play::setAct(o, 0, act::last_boss);
     runScript(task, o, e, c);
 }
 

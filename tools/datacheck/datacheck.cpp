@@ -140,10 +140,13 @@ const std::vector<int> kStage5EnemyActs = {1450, 1451, 1452, 1453, 1454, 1455, 1
 // Stage 5 (second sheet): the obsidian turret, the warden gun, the heralds, the cycle gun and the diagonal runner
 // of sheet stage5_enemies2.
 const std::vector<int> kStage5Enemy2Acts = {1500, 1501, 1502, 1503, 1504, 1505, 1506, 1507, 1508, 1509};
+// Stage 5: the last boss, its barrier and shimmer, minions, gunners and crystal of sheet stage5_boss, and its spent
+// form (1103).
+const std::vector<int> kStage5BossActs = {1550, 1551, 1552, 1553, 1554, 1555, 1556, 1557, 1558, 1103};
 const StageActs kStageActs[] = {
     {1, 4, kStage1Acts},      {2, 6, kStage2Acts},         {3, 8, kStage3Acts},      {3, 8, kStage3EnemyActs},
     {3, 8, kStage3CoreActs}, {4, 10, kStage4MachineActs}, {4, 10, kStage4EnemyActs}, {4, 10, kStage4Enemy2Acts},
-    {5, 12, kStage5EnemyActs}, {5, 12, kStage5Enemy2Acts}};
+    {5, 12, kStage5EnemyActs}, {5, 12, kStage5Enemy2Acts}, {5, 12, kStage5BossActs}};
 // Cells the game draws without an act: the boss life frame and fill (420..720) and the bar cells (721..976).
 constexpr int kGaugeFirstCell = 420, kGaugeLastCell = 976;
 
