@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/random.hpp"
 #include "enemy/boss_057_061_121_last_boss.hpp"
 #include "enemy/enemy_behaviour.hpp"
 #include "enemy_fixture.hpp"
+#include "ids/acts.hpp"
 #include "play/player.hpp"
 #include "world/enemy_params.hpp"
 #include "world/game_main_task.hpp"
@@ -21,6 +23,9 @@ namespace {
 
 using enemy_fixture::frame;
 using enemy_fixture::PlayTree;
+namespace act = ids::act::stage5_boss;
+
+std::int32_t actOn(const play::gmObjTaskWork* o) { return o->acts.empty() ? 0 : o->acts[0].actNumber; }
 
 struct LastBoss : ::testing::Test {
     PlayTree tree;
@@ -133,6 +138,34 @@ TEST_F(LastBoss, TheFirstRoundSendsItsThreeWavesWithTheirIntervalsAndCaps) {
         runToPhase(w.phase == 5 ? 4 : (w.phase == 4 ? 3 : 5));
     }
     EXPECT_GT(made, 0);
+}
+
+// Each piece shows its own picture of the boss's sheet, not its type row's number.
+TEST_F(LastBoss, EveryPieceStartsItsOwnPicture) {
+    EXPECT_EQ(actOn(o), act::last_boss);
+    ASSERT_NE(barrier(), nullptr);
+    EXPECT_EQ(actOn(barrier()), act::barrier);
+    for (auto& t : core->children)
+        for (auto& g : t->children)
+            if (std::string(g->taskName) == "EFFECT BARRIER") {
+                EXPECT_EQ(actOn(play::objOf(g.get())), act::barrier_shimmer);
+            }
+    // the first round's waves: sentries (61), homers (60), swoopers (59)
+    const std::pair<int, std::int32_t> waves[] = {{5, act::minion_c}, {4, act::minion_b}, {3, act::minion_a}};
+    for (auto [phase, minion] : waves) {
+        runToPhase(static_cast<std::uint8_t>(phase));
+        for (int f = 0; f < 50; ++f) step();
+        int shown = 0;
+        for (play::gmObjTaskWork* m : children(10000)) shown += actOn(m) == minion;
+        EXPECT_GT(shown, 0) << "phase " << phase;
+    }
+    c().barrier = -1;
+    runToPhase(7);
+    EXPECT_EQ(actOn(o), act::last_boss_lit) << "the second form blazes";
+    runToPhase(8);
+    step();
+    ASSERT_FALSE(children(2000).empty());
+    for (play::gmObjTaskWork* g : children(2000)) EXPECT_EQ(actOn(g), act::gunner);
 }
 
 TEST_F(LastBoss, TheBarrierWearsDownOnlyWhileHeldWithMagicLeft) {
@@ -296,6 +329,8 @@ TEST_F(Finale, DeathLocksTheHeroineAndTheCrystalComesOutAfterTheBlasts) {
     ASSERT_NE(k, nullptr);
     EXPECT_FLOAT_EQ(k->x, coreX - 16);
     EXPECT_FLOAT_EQ(k->y, coreY);
+    EXPECT_EQ(actOn(k), act::crystal);
+    EXPECT_EQ(actOn(o), ids::act::stage5::last_boss_spent);
     EXPECT_EQ(player->update, play::playerRecentre) << "she flies to the middle of the screen";
     EXPECT_EQ(lastLeadIn, -1);
 }
