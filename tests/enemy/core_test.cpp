@@ -52,17 +52,10 @@ struct Core : ::testing::Test {
     // One frame; fresh holds the enemy shots it made (shots of every movement: some start countdowns of their
     // own, so they are told by being new since the last frame).
     std::vector<play::gmObjTaskWork*> fresh;
-    std::set<task::sysTask*> live;
+    enemy_fixture::NewShotWatch shots;
     void step() {
         frame(tree);
-        fresh.clear();
-        std::set<task::sysTask*> now;
-        for (auto& c : tree.main->children) {
-            if (c->isMarked() || std::string(c->taskName) != "ENEMY SHOT") continue;
-            now.insert(c.get());
-            if (!live.count(c.get())) fresh.push_back(play::objOf(c.get()));
-        }
-        live = now;
+        fresh = shots.take(tree);
     }
     // The satellites in number order (fewer once they are gone).
     std::vector<task::sysTask*> satellites() {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cmath>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../play/play_fixture.hpp"
@@ -45,6 +47,23 @@ inline std::vector<play::gmObjTaskWork*> newShots(PlayTree& tree) {
     }
     return out;
 }
+
+// Enemy shots new since the last call, whatever their movement (some start countdowns of their own, so their
+// frame count does not tell a new one): a boss test keeps one and asks it after every frame.
+struct NewShotWatch {
+    std::set<task::sysTask*> live;
+    std::vector<play::gmObjTaskWork*> take(PlayTree& tree) {
+        std::vector<play::gmObjTaskWork*> fresh;
+        std::set<task::sysTask*> now;
+        for (auto& c : tree.main->children) {
+            if (c->isMarked() || std::string(c->taskName) != "ENEMY SHOT") continue;
+            now.insert(c.get());
+            if (!live.count(c.get())) fresh.push_back(play::objOf(c.get()));
+        }
+        live = std::move(now);
+        return fresh;
+    }
+};
 
 inline float headingOf(play::gmObjTaskWork* shot) { return shot->workAs<enemy::gmEneShotWork>().heading; }
 

@@ -54,18 +54,11 @@ struct Machine : ::testing::Test {
     }
     // One frame; fresh holds the enemy shots it made.
     std::vector<play::gmObjTaskWork*> fresh;
-    std::set<task::sysTask*> live;
+    enemy_fixture::NewShotWatch shots;
     void step() {
         frame(tree);
         ++clock;
-        fresh.clear();
-        std::set<task::sysTask*> now;
-        for (auto& c : tree.main->children) {
-            if (c->isMarked() || std::string(c->taskName) != "ENEMY SHOT") continue;
-            now.insert(c.get());
-            if (!live.count(c.get())) fresh.push_back(play::objOf(c.get()));
-        }
-        live = now;
+        fresh = shots.take(tree);
     }
     enemy::WingedMachineParams& m() { return machineParams(e); }
     // The living parts of one type (70 roots, 71 joints), by wing and joint.
