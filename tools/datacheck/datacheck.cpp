@@ -110,6 +110,7 @@ const std::vector<std::pair<int, std::vector<int>>> kBuiltStageEntries = {
     {2, {43, 55, 65, 70, 75, 80, 93, 340, 341, 342, 343, 322, 323}},
     {3, {44, 56, 66, 71, 76, 81, 94, 95, 96, 97, 146, 147, 149, 322, 324}},
     {4, {45, 57, 67, 72, 77, 82, 98, 99, 344, 345, 150, 151, 346, 322, 325}},
+    {5, {322, 326, 327, 328}},  // stage 5's theme, last boss and eclipse
 };
 struct StageActs {
     int stage;  // 1..5
