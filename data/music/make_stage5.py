@@ -114,11 +114,12 @@ prog5 = ['Cm', 'Cm', 'Ab', 'Bb', 'Cm', 'Cm', 'Fm', 'G',
          'Cm', 'Cm', 'Ab', 'Bb', 'Eb', 'Ab', 'Fm', 'G',
          'Ab', 'Bb', 'Gm', 'Cm', 'Ab', 'Bb', 'Eb', 'G',
          'Fm', 'G', 'Cm', 'Ab', 'Db', 'Bb', 'G', 'G7']
+# The choir's eight opens with the heroine's call from stage 1's theme and climbs like stage 4's trumpet.
 lead5 = ["o5g4. o5c8 o5e-4 o5g4", "o5a-4 o5g8 o5f8 o5e-4 o5d4", "o5e-4. o5f8 o5g4 o5a-4", "o5b-2 o5a-8 o5g8 o5f4",
          "o5g4. o5c8 o5e-4 o5g4", "o6c4 o5b-8 o5a-8 o5g4 o6c4", "o5a-4. o5b-8 o6c4 o5a-4", "o5b2. r4",
          "o5g4. o5c8 o5e-4 o5g4", "o6e-4 o6d8 o6c8 o5b-4 o5g4", "o6c4. o5b-8 o5a-4 o6c4", "o6d2 o5b-4 o6f4",
          "o6g2 o6f4 o6e-4", "o6c4. o6d8 o6e-4 o6c4", "o6f4. o6e-8 o6d4 o6c4", "o5b2 o6d4 o6f4",
-         "o6e-2 o6c2", "o6d2 o5b-4 o6d4", "o6d4. o6e-8 o6d4 o5b-4", "o6c2. o5g4",
+         "o6c4. o6d8 o6e-4 o6c4", "o6d4. o6e-8 o6d4 o5b-4", "o5g4 o5b-4 o6d4 o6g4", "o6g2 o6e-4 o6f4",
          "o6e-2 o6c4 o6e-4", "o6f2 o6d4 o6f4", "o6g2 o6f4 o6e-4", "o6d2. r4",
          "o6f4. o6g8 o6a-4 o6f4", "o6g2 o6d4 o5b4", "o6c4. o6d8 o6e-4 o6g4", "o6a-2 o6g4 o6e-4",
          "o6f2 o6a-4 o6f4", "o6f4. o6e-8 o6d4 o5b-4", "o5b4 o6d4 o6g4 o6f4", "o6d2. r4"]
@@ -153,13 +154,13 @@ def timp5(i, c):
     r = tok(root_key(C5[c], key('f', 1)), '8')
     r4 = tok(root_key(C5[c], key('f', 1)), '4')
     if i % 8 == 7:
-        return ' '.join([r] * 4 + [tok(root_key(C5[c], key('f', 1)), '16')] * 8)
-    return f"{r4} r2 {r} {r}"
+        return "v96 " + ' '.join([r] * 4 + [tok(root_key(C5[c], key('f', 1)), '16')] * 8)
+    return f"v96 {r4} r2 v84 {r} v76 {r}"
 
 
 timpl5 = [timp5(i, c) for i, c in enumerate(prog5)]
 d5bar = "o2 v100 c8 v48 f+16 v40 f+16 v96 d8 v48 f+8 v84 c8 v92 c8 v96 d8 v56 a+8"
-d5crash = "o2 v96 (c>c+)8 v48 f+16 v40 f+16 v96 d8 v48 f+8 v84 c8 v92 c8 v96 d8 v56 a+8"
+d5crash = "o2 v88 (c>c+)8 v48 f+16 v40 f+16 v96 d8 v48 f+8 v84 c8 v92 c8 v96 d8 v56 a+8"
 d5fill = "o2 v100 c8 v48 f+8 v96 d8 v48 f+8 v96 o3c16 o3c16 o2a16 o2a16 o2f16 o2f16 v110 d16 d16"
 d5ride = "o2 v100 c8 v60 o3d+8 v96 o2d8 v60 o3d+8 v84 o2c8 v92 c8 v96 d8 v60 o3d+8"
 drums5 = []
@@ -192,7 +193,7 @@ intro5 = {
     'bass': ["r1", "r1", "v92 o1a-4. o1a-8 o1a-4. o1a-8", "o1g8 o1g8 o2g8 o1g8 o1g8 o2g8 r4"],
     'timpani': ["v50 " + ' '.join(f"v{50 + 2 * k} o2c16" for k in range(16)),
                 ' '.join(f"v{82 + k} o2c16" for k in range(16)), "v112 o2c4 r4 o1a-4 r4",
-                "o1g8 o1g8 o1g4 o1g16 o1g16 o1g16 o1g16 r4"],
+                "o1g4 r2."],
     'drums': ["o2 v90 (c>c+)1", "r1", "o2 v100 c4 r4 c4 v80 c8 c8",
               "o2 v96 d16 d16 d16 d16 o3c16 o3c16 o2a16 o2a16 o2f16 o2f16 v110 o2d16 o2d16 r4"],
 }
@@ -316,17 +317,16 @@ introb = {
     'lead': ["r1", "r1", "r1", "r1", "r4 v96 o4f+8 o4a+8 o5c+8 o5e8 o5f+8 r8"],
     'guitar': ["r1", "r1", "v88 " + chug(CB['Bm']), chug(CB['C']),
                f"{power(CB['F#'], key('e', 2), '8')} {power(CB['F#'], key('e', 2), '8')} r8 "
-               f"{power(CB['F#'], key('e', 2), '8')} r8 {power(CB['F#'], key('e', 2), '8')} "
-               f"{power(CB['F#'], key('e', 2), '8')} r8"],
-    'organ': ["v84 o3(b>df+)1", "o4(ceg)1", "o3(b>df+)1", "o4(ceg)1", "o3(f+a+>c+)2 o3(f+a+>c+)4. r8"],
-    'choir': ["r1", "r1", "v72 o3(b>df+)1", "o4(ceg)1", "o3(a+>c+f+)2 o3(a+>c+f+)4. r8"],
-    'brass': ["r1", "r1", "r1", "r1", "v96 o3(f+a+>c+)8 o3(f+a+>c+)8 r8 o3(f+a+>c+)8 r8 o3(f+a+>c+)8 o3(f+a+>c+)8 r8"],
+               f"{power(CB['F#'], key('e', 2), '8')} r8 {power(CB['F#'], key('e', 2), '8')} r4"],
+    'organ': ["v84 o3(b>df+)1", "o4(ceg)1", "o3(b>df+)1", "o4(ceg)1", "o3(f+a+>c+)2. r4"],
+    'choir': ["r1", "r1", "v72 o3(b>df+)1", "o4(ceg)1", "o3(a+>c+f+)2. r4"],
+    'brass': ["r1", "r1", "r1", "r1", "v96 o3(f+a+>c+)8 o3(f+a+>c+)8 r8 o3(f+a+>c+)8 r8 o3(f+a+>c+)8 r4"],
     'strings': ["r1", "r1", "r1", "r1", "r1"],
-    'bass': ["r1", "r1", "v96 " + bassb(0, CB['Bm']), bassb(0, CB['C']), "o1f+8 o1f+8 r8 o1f+8 r8 o1f+8 o1f+8 r8"],
+    'bass': ["r1", "r1", "v96 " + bassb(0, CB['Bm']), bassb(0, CB['C']), "o1f+8 o1f+8 r8 o1f+8 r8 o1f+8 r4"],
     'timpani': ["v96 o1b4 r2.", ' '.join(f"v{56 + 3 * k} o1b16" for k in range(16)), "v100 o1b4 r2.", "o2c4 r2.",
-                "o1f+8 o1f+8 r8 o1f+8 r8 o1f+8 o1f+8 r8"],
+                "o1f+8 o1f+8 r8 o1f+8 r8 o1f+8 r4"],
     'drums': ["o2 v96 (c>c+)1", "r1", "o2 v100 c4 v90 d4 v100 c8 c8 v90 d4", "o2 v100 c4 v90 d4 v100 c8 c8 v90 d4",
-              "o2 v108 (c>c+)8 v100 c8 r8 v100 c8 r8 v96 o3c16 o2a16 v104 o2f16 o2f16 r8"],
+              "o2 v108 (cd)8 v100 c8 r8 v100 (cd)8 r8 v96 o3c16 o2a16 v104 o2f16 o2f16 r8"],
 }
 bodyb = {
     'lead': ["v104 " + leadb[0]] + leadb[1:],
@@ -417,14 +417,14 @@ def drums_e(i):
     if i < 16:
         first = [K, CR] if i == 8 else [K, H]
         if i == 15:
-            return grid([([K, H], 96), ([H], 52), ([S, H], 92), ([K, H], 88), ([T1], 88), ([T1], 84), ([T2], 92), ([T3], 96)])
+            return grid([([K, H], 88), ([H], 52), ([S, H], 84), ([K, H], 80), ([T1], 84), ([T1], 80), ([T2], 88), ([T3], 92)])
         return grid([(first, 96), ([H], 50), ([S, H], 88), ([K, H], 88), ([H], 52), ([H], 50), ([K, S, H], 82), ([O], 60)])
     if i < 24:
         first = [K, CR] if i == 16 else [K, RD]
         if i == 23:
             return grid([([K, RD], 100), ([S], 70), ([S], 84), ([K, T1], 84), ([T1], 84), ([T2], 84), ([K, T2], 86),
                          ([T3], 100)])
-        return grid([(first, 100), ([RD], 60), ([S, RD], 92), ([K, RD], 80), ([RD], 60), ([K, RD], 76), ([K, S, RD], 96),
+        return grid([(first, 100), ([RD], 60), ([S, RD], 92), ([K, RD], 80), ([RD], 60), ([K, RD], 76), ([K, S, RD], 84),
                      ([RD], 62)])
     if i == 27:  # the snare roll back into the clock
         return ' '.join(f"v{60 + 4 * k} o2d16" for k in range(14)) + " r8"
@@ -438,7 +438,7 @@ def timp_e(i, c):
         x = tok(r, '8')
         if i == 27:
             return ' '.join(f"v{70 + 3 * k} {tok(r, '16')}" for k in range(14)) + " r8"
-        return f"v{92 if i >= 24 else 76} {x} r4 {x} r4 {x} r8"
+        return f"v{92 if i >= 24 else 64} {x} r4 {x} r4 {x} r8"
     return 'r1'
 
 
@@ -479,7 +479,7 @@ introe = {
 }
 bodye = {
     'horn': ["v100 " + hornl[0]] + hornl[1:16] + [octave_down(b) for b in hornl[16:24]] + hornl[24:],
-    'strings': ["v76 " + strings_e[0]] + strings_e[1:],
+    'strings': ["v90 " + strings_e[0]] + strings_e[1:],
     'choir': ["v80 " + choir_e[0]] + choir_e[1:],
     'brass': ["v84 " + brass_e[0]] + brass_e[1:],
     'bells': bells_e,
@@ -499,6 +499,6 @@ write('eclipse.mml',
        "# four bars of struck chords and a snare roll lead back to the clock.",
        "tempo 152", "loopms 1579"],
       [('horn', 0, 60, 112, 64, 60), ('strings', 1, 44, 108, 50, 80), ('choir', 2, 52, 76, 64, 90),
-       ('brass', 3, 61, 74, 80, 50), ('bells', 4, 14, 70, 40, 80), ('pizz', 5, 45, 90, 90, 50),
+       ('brass', 3, 61, 74, 80, 50), ('bells', 4, 14, 70, 40, 80), ('pizz', 5, 45, 100, 90, 50),
        ('pulse', 6, 38, 108, 64, 20), ('timpani', 7, 47, 80, 64, 40), ('drums', 9, 0, 80, 64, 35)],
       introe, bodye)
