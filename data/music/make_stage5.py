@@ -349,7 +349,7 @@ write('lastboss.mml',
        "# turning to the flat second (C major) again and again; the choir and string runs take the third eight",
        "# over double kicks, and four bars of hammered chords lead back.",
        "tempo 144.01", "loopms 8333"],
-      [('lead', 0, 30, 96, 64, 45), ('guitar', 1, 29, 80, 40, 30), ('organ', 2, 19, 78, 88, 70),
+      [('lead', 0, 30, 96, 64, 45), ('guitar', 1, 29, 96, 40, 30), ('organ', 2, 19, 90, 88, 70),
        ('choir', 3, 52, 80, 64, 90), ('brass', 4, 61, 84, 76, 50), ('strings', 5, 48, 72, 50, 70),
        ('bass', 6, 38, 100, 64, 15), ('timpani', 7, 47, 80, 64, 40), ('drums', 9, 0, 84, 64, 25)],
       introb, bodyb)
