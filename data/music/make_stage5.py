@@ -3,6 +3,7 @@
 # lastboss.mml (entry 327, the queen's war form) and eclipse.mml (entry 328, the last stretch under the
 # eclipse). Run: python3 data/music/make_stage5.py
 import os
+import re
 D = os.path.dirname(os.path.abspath(__file__)) + '/'
 NAMES = ['c', 'c+', 'd', 'e-', 'e', 'f', 'f+', 'g', 'a-', 'a', 'b-', 'b']
 PC = {'c': 0, 'c+': 1, 'd-': 1, 'd': 2, 'd+': 3, 'e-': 3, 'e': 4, 'f': 5, 'f+': 6, 'g-': 6, 'g': 7, 'g+': 8,
@@ -81,22 +82,18 @@ def write(name, header, parts, intro, body):
     open(D + name, 'w').write("\n".join(L) + "\n")
 
 
-def check(body, beats_per_bar=4):
+def check(bars_of_parts, beats_per_bar=4):
     """Every bar of every part lasts a bar (a slip would shift the loop mark)."""
-    for n, bars in body.items():
+    for n, bars in bars_of_parts.items():
         for i, b in enumerate(bars):
             t = 0.0
             for w in b.split():
-                if w[0] == 'v' or w[0] == 'q' or w in ('o2', 'o3'):
+                w = re.sub(r'^o\d', '', w)
+                if not w or w[0] in 'vq':
                     continue
-                s = w.split(')')[-1] if ')' in w else w.lstrip('o0123456789').lstrip('abcdefgrn').lstrip('+-')
-                if '&' in s:
-                    s = s.replace('&', '')
-                num = ''.join(c for c in s if c.isdigit())
-                dots = s.count('.')
-                ln = 4.0 / int(num)
-                add = ln
-                for _ in range(dots):
+                m = re.search(r'(\d+)(\.*)$', w)
+                ln = add = 4.0 / int(m.group(1))
+                for _ in m.group(2):
                     add /= 2
                     ln += add
                 t += ln
@@ -254,14 +251,14 @@ def chug(ch):
     return ' '.join([x8, x16, x16] * 3 + [x8, x8])
 
 
-def bassb(i, ch):
+def bassb(ch):
     r = root_key(ch, key('f', 1))
     lo8, lo16, hi8 = tok(r, '8'), tok(r, '16'), tok(r + 12, '8')
     return ' '.join([lo8, lo16, lo16] * 3 + [hi8, lo8])
 
 
 guitarb = [chug(CB[c]) for c in progb]
-bassbl = [bassb(i, CB[c]) for i, c in enumerate(progb)]
+bassbl = [bassb(CB[c]) for c in progb]
 organb = ['r1' if 24 <= i else chord(voicing(CB[c], key('f+', 3)), '1') for i, c in enumerate(progb)]
 choirb = []
 for i, c in enumerate(progb):
@@ -322,7 +319,7 @@ introb = {
     'choir': ["r1", "r1", "v72 o3(b>df+)1", "o4(ceg)1", "o3(a+>c+f+)2. r4"],
     'brass': ["r1", "r1", "r1", "r1", "v96 o3(f+a+>c+)8 o3(f+a+>c+)8 r8 o3(f+a+>c+)8 r8 o3(f+a+>c+)8 r4"],
     'strings': ["r1", "r1", "r1", "r1", "r1"],
-    'bass': ["r1", "r1", "v96 " + bassb(0, CB['Bm']), bassb(0, CB['C']), "o1f+8 o1f+8 r8 o1f+8 r8 o1f+8 r4"],
+    'bass': ["r1", "r1", "v96 " + bassb(CB['Bm']), bassb(CB['C']), "o1f+8 o1f+8 r8 o1f+8 r8 o1f+8 r4"],
     'timpani': ["v96 o1b4 r2.", ' '.join(f"v{56 + 3 * k} o1b16" for k in range(16)), "v100 o1b4 r2.", "o2c4 r2.",
                 "o1f+8 o1f+8 r8 o1f+8 r8 o1f+8 r4"],
     'drums': ["o2 v96 (c>c+)1", "r1", "o2 v100 c4 v90 d4 v100 c8 c8 v90 d4", "o2 v100 c4 v90 d4 v100 c8 c8 v90 d4",
@@ -387,7 +384,7 @@ def pulse(i, c):
     return ' '.join(out)
 
 
-def stabs(v, ln8=True):
+def stabs(v):
     x = chord(v, '8')
     return f"{x} r4 {x} r4 {x} r8"
 
