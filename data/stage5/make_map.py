@@ -246,7 +246,7 @@ out.append("layer fix\nopacity 255\ndepth 250\nparallax 0.0625 0")
 for r in range(32): out.append("row " + "".join(legend[c] for c in sky[r]))
 out.append("")
 out.append("layer free\nopacity 255\ndepth 220\nparallax 0.25 0\nreturn 16 0\npicture 3 64 16\n")
-out.append(f"layer free\nopacity 215\ndepth 180\nparallax 0.5 0.5\nreturn {FW} 0")
+out.append(f"layer free\nopacity 240\ndepth 180\nparallax 0.5 0.5\nreturn {FW} 0")
 for b in range(0, FW, 32):
     if b: out.append("chunk")
     for r in range(FH):

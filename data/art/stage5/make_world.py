@@ -166,8 +166,8 @@ def hull_tile(ox, oy, m, variant=0, deep=False):
         a.style('fill', '#140c20'); a.circle(ox + 16, oy + 16, 3.2)
         a.style('fill', hexa('#c080ff', 0.8)); a.circle(ox + 16, oy + 16, 1.4)
     elif deep:          # violet veins in the black glass
-        a.line(ox + 3, oy + 20 + variant, ox + 14, oy + 12, 0.6, hexa('#7a4ab0', 0.45))
-        a.line(ox + 14, oy + 12, ox + 29, oy + 17 - variant, 0.6, hexa('#7a4ab0', 0.35))
+        a.line(ox + 3, oy + 20 + 3 * variant, ox + 14 + 2 * variant, oy + 12 - variant, 0.6, hexa('#7a4ab0', 0.26))
+        a.line(ox + 14 + 2 * variant, oy + 12 - variant, ox + 29, oy + 17 + 2 * variant, 0.6, hexa('#7a4ab0', 0.2))
 
 
 def gilt_tile(ox, oy, m, variant=0):
