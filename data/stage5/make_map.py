@@ -224,7 +224,10 @@ for r in range(32):
             sky[r][c] = code(0, rr, SKY_LOW[int(h(c, r + 400) * 2)])
         else:
             sky[r][c] = code(0, rr, 6)
-chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!$%&*+-/:;<=>?@^_~|(){}[],`"
+# legend characters: any but '.', '#' (a comment), '"' (a quote) and ',' (a separator)
+chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!$%&*+-/:;<=>?@^_~|(){}[]`'\\"
+used = {c for g in (grid, fgrid, sky) for row in g for c in row if c}
+assert len(used) <= len(chars), f"{len(used)} tile codes, but only {len(chars)} legend characters"
 legend = {}
 for g in (grid, fgrid, sky):
     for row in g:

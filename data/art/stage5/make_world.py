@@ -286,6 +286,12 @@ for f in range(4):
 # rows 8..9: the far towers in the night haze (bank 2): dim violet stone, lit only at their edges and windows
 for mm in range(1, 16):
     plate(mm * 32, 256, mm, FAR, 1.6, ('#6a58a8', '#3e3270'), seams=False, sheen=False)
+    if mm & 1 and mm & 2 and mm & 8:   # a spire's tip: a violet beacon
+        a.glow(mm * 32 + 16, 256 + 5, 7, hexa('#c080ff', 0.55))
+        a.style('fill', '#f0d8ff'); a.circle(mm * 32 + 16, 256 + 5, 1.2)
+    elif mm & 1:                        # a roof: its small gold lights
+        for lx in (8, 24):
+            a.style('fill', hexa('#ffd88a', 0.75)); a.circle(mm * 32 + lx, 256 + 5, 0.8)
 for col in range(7):
     ox, oy = col * 32, 288
     plate(ox, oy, 0, FAR, 0, FAR, seams=False, sheen=False)
