@@ -155,7 +155,7 @@ screen(f1 + 1150, 540, 520, 74); screen(f1 + 1180, 600, -40, 74)
 screen(f1 + 1300, 680, 120, 66); screen(f1 + 1330, 680, 360, 67)
 # the cutters' gaps are held from both sides: chasers behind, gunships braking ahead, divers closing
 chaser(f1 + 520, 150); chaser(f1 + 536, 330)
-screen(f1 + 700, 680, 100, 64, p(vx=-3.5, vy=0.0, frames=40)); screen(f1 + 720, 680, 380, 64, p(vx=-3.5, vy=0.0, frames=40))
+for k, y in enumerate((100, 380)): screen(f1 + 700 + 20 * k, 680, y, 64, p(vx=-3.5, vy=0.0, frames=40))
 divers(f1 + 1060, 520)
 chaser(f1 + 1240, 240)
 # ---- the open sky: the three large craft, each holding the scroll and the script
@@ -198,15 +198,17 @@ screen(BOSS_STOP + 181, 660, -100, 69)
 at(BOSS_STOP + 182, 'halt')
 ev.sort()
 head = f"""# Event script of stage 4, the sky fleet above the clouds. Written by make_events.py along the scroll: runners
-# and skimmers in the open sky, the first frigate with guns on its deck, divers and the charging gunship under
-# a frigate's keel, the battleship over the sloop (the scroll stops, frame {SHIP}, until the option drags it back
-# past the sloop's deck and it sinks, or its time is up), spinners, weaving gunships, barges and deck guns along
-# the cutter and the long carrier, the corridor between a cruiser overhead and a ship below, the long flat deck
-# where the tower drops its blocks (the scroll rises to the map's top and stops, frame {TOWER_STOP}, until they
-# are gone), the three cutters with everything at once, the three large craft in the open sky (each stops the
-# scroll and holds the script, frames {CRAFT[0]}, {CRAFT[1]}, {CRAFT[2]}), the flagship's escort, and the open sky
-# at the end (the scroll stops at frame {BOSS_STOP}; the boss-arrival conversation, the boss music and the
-# winged machine). Guns on decks and the battleship are placed in world pixels, fliers in screen pixels."""
+# and skimmers in the open sky, on its edges too, and chasers from behind; the first frigate with guns on its
+# deck, divers and the charging gunship under a frigate's keel, the battleship over the sloop (the scroll stops,
+# frame {SHIP}, until the option drags it back past the sloop's deck and it sinks, or its time is up; a column
+# is let down behind it), spinners, weaving gunships, barges and deck guns along the cutter and the long
+# carrier, the corridor between a cruiser overhead and a ship below (guns fire up through it), the long flat
+# deck where the tower drops its blocks (the scroll rises to the map's top and stops, frame {TOWER_STOP}, until
+# they are gone), the three cutters with everything at once, the three large craft in the open sky (each stops
+# the scroll and holds the script, frames {CRAFT[0]}, {CRAFT[1]}, {CRAFT[2]}, each with weaving gunships of its
+# own), the flagship's escort, and the open sky at the end (the scroll stops at frame {BOSS_STOP}; the
+# boss-arrival conversation, the boss music and the winged machine). Guns on decks and the battleship are
+# placed in world pixels, fliers in screen pixels."""
 out = [head]
 last = None
 for frame, _, text in ev:
