@@ -5,9 +5,15 @@
 //       keeps firing; when the heroine is hit it goes back a little and tries other moves, and only takes a
 //       hit when no retry avoids it. Writes the cleared stage's recording (a save-file container with a state
 //       check at every key change) and, when asked, its first 40 s as a demo source text (data/stageN/).
+//   velnor-playbot run ARCHIVE SEED OUT.txt
+//       Plays a whole normal game, GAME INIT to the ending, with the clock held (see driveGameTo below), and
+//       writes its buttons and what each stage came to (tests/golden/run/game.txt).
 //   velnor-playbot naive ARCHIVE STAGE SEED weave|climb
 //       Plays the first minute as a newcomer would (SHOT held, weaving up and down or climbing, no option) and
 //       reports how long she lasted and the hits taken in each six seconds.
+//   velnor-playbot probe ARCHIVE STAGE SEED
+//       Plays the stage once with the bot, no retries and every hit taken, and reports the hits a minute: the
+//       pressure on a player who dodges well but cannot see what comes.
 //   velnor-playbot replay ARCHIVE STAGE IN.rec [SHOTDIR FRAME...|auto]
 //       Plays a recording back as a stage replay and reports whether it followed its checks and whether the
 //       stage was cleared; with SHOTDIR, saves a screenshot at each FRAME given, and with `auto` also when a
@@ -18,27 +24,37 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/scene_table.hpp"
+#include "core/app_state.hpp"
 #include "core/random.hpp"
+#include "core/settings.hpp"
 #include "input/game_input.hpp"
 #include "input/key_player.hpp"
+#include "kit/clock.hpp"
 #include "kit/files.hpp"
 #include "kit/window.hpp"
+#include "persist/records.hpp"
+#include "persist/save_file.hpp"
 #include "persist/stage_record.hpp"
 #include "play/game_main.hpp"
+#include "play/world_reset.hpp"
 #include "render/archive.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
+#include "screens/screen_common.hpp"
+#include "screens/tutorial.hpp"
 #include "stage/fade.hpp"
 #include "stage/hit_check.hpp"
 #include "stage/scroll.hpp"
@@ -62,14 +78,19 @@ struct RunResult {
     bool dead = false;
     int frames = 0;     // frames of play (GAME MAIN frames)
     int hitFrame = -1;  // the frame of the first hit beyond those allowed, or -1
+    std::vector<int> hitFrames;  // the frames of the hits within those allowed
     std::int64_t divergedAt = -1;
 };
 
+// The stage's end counter is running: STAGE CLEAR, or GAME CLEAR after the last stage.
 bool stageClearShown() {
     task::sysTask* main = play::gameMainTask();
     if (!main) return false;
-    for (const auto& c : main->children)
-        if (!c->isMarked() && c->taskName && std::string(c->taskName) == "STAGE CLEAR") return true;
+    for (const auto& c : main->children) {
+        if (c->isMarked() || !c->taskName) continue;
+        const std::string name = c->taskName;
+        if (name == "STAGE CLEAR" || name == "GAME CLEAR") return true;
+    }
     return false;
 }
 
@@ -103,6 +124,17 @@ void frame(bool draw) {
     }
 }
 
+// One frame of play with `held` on the pad: what went down since the last frame counts as pressed, as it does
+// with real keys (the conversations turn their pages on a press of SHOT).
+std::uint32_t lastHeld = 0;
+void padFrame(std::uint32_t held, bool draw = false) {
+    input::padInput.btnPressed = held & ~lastHeld;
+    input::padInput.btnReleased = lastHeld & ~held;
+    input::padInput.btnHeld = held;
+    lastHeld = held;
+    frame(draw);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // The bot.
 
@@ -122,12 +154,23 @@ public:
         noise_ = style == 0 ? 0.5f : 6.0f;
     }
 
+    // A plan for one stretch of a retry: from frame `from` to frame `to` it keeps to screen height `y` and
+    // screen x `x` wherever the shots let it, to come to a danger from another place than before.
+    void plan(int from, int to, float x, float y) {
+        planFrom_ = from;
+        planTo_ = to;
+        planX_ = x;
+        planY_ = y;
+    }
+
     // The buttons of this frame, from the play state as the last frame left it.
     std::uint32_t choose(int frameNo) {
         const play::PlayState& s = play::gmPlayState;
         const play::gmObjTaskWork* p = s.playerWork;
         std::uint32_t held = input::kBtnShot;
         if (!p || !play::gameMainTask()) return held;
+        // A conversation holds play: SHOT is let go and pressed again to turn its pages.
+        if (task::pauseMask != 0) return (frameNo / 8) % 2 == 0 ? held : 0;
         gather();
         const stage::Box box = stage::computePlayerBox(*p);
         const float sx = stage::scroll.scrollX, sy = stage::scroll.scrollY;
@@ -145,9 +188,27 @@ public:
                 goalY = t.o->y;
             }
         }
-        const float goalX = sx + homeX_;
-        // Terrain ahead wins over everything: fly to the nearest free height of the passage that comes.
+        float goalX = sx + homeX_;
+        float xWeight = 0.02f;
+        // Items are worth a detour while the way is calm: the nearest one on screen becomes the goal.
+        float nearestItem = 1e9f;
+        for (const auto& [ix, iy] : items_) {
+            if (ix - sx < 24 || ix - sx > 600 || iy - sy < 48 || iy - sy > 412) continue;
+            const float d = std::fabs(ix - p->x) + std::fabs(iy - p->y);
+            if (d < nearestItem) {
+                nearestItem = d;
+                goalX = ix;
+                goalY = iy;
+                xWeight = 0.1f;
+            }
+        }
         float wallWeight = 0.03f;
+        if (frameNo >= planFrom_ && frameNo < planTo_) {
+            goalX = sx + planX_;
+            goalY = sy + planY_;
+            xWeight = 0.2f;
+        }
+        // Terrain ahead wins over everything: fly to the nearest free height of the passage that comes.
         for (float ahead : {48.0f, 96.0f, 150.0f, 210.0f}) {
             const float x = p->x + ahead;
             if (!stage::terrainAt(x, p->y) && !stage::terrainAt(x, p->y - 14) && !stage::terrainAt(x, p->y + 14))
@@ -179,7 +240,7 @@ public:
                 cost += pathCost(*p, box, kDirs[d][0], kDirs[d][1], hold, svx, svy);
             }
             const float nx = p->x + kDirs[d][0] * kSpeed, ny = p->y + kDirs[d][1] * kSpeed;
-            cost += 0.02f * std::fabs(nx - goalX) + wallWeight * std::fabs(ny - goalY);
+            cost += xWeight * std::fabs(nx - goalX) + std::max(wallWeight, xWeight) * std::fabs(ny - goalY);
             cost += noise_ * static_cast<float>(next() % 100) / 100.0f;  // breaks ties differently per seed
             if (cost < bestCost) {
                 bestCost = cost;
@@ -212,6 +273,7 @@ private:
     // Collects the enemies and enemy shots with their motion since the last frame.
     void gather() {
         threats_.clear();
+        items_.clear();
         std::map<const void*, std::pair<float, float>> now;
         collect(play::gameMainTask(), now);
         previous_ = std::move(now);
@@ -231,6 +293,8 @@ private:
                     }
                     now[o] = {o->x, o->y};
                     threats_.push_back({o, vx, vy});
+                } else if (o && o->hitKind == play::hkItem) {
+                    items_.emplace_back(o->x, o->y);
                 }
             }
             collect(c.get(), now);
@@ -280,9 +344,12 @@ private:
     std::uint32_t rng_;
     float danger_ = 0;
     float homeX_ = 150, extraMargin_ = 0, noise_ = 0.5f;
+    int planFrom_ = -1, planTo_ = -1;
+    float planX_ = 0, planY_ = 0;
     int castFrames_ = 0;  // frames left of holding the option button for a cast
     int turnSlotIn_ = 0;  // frames until the magic slot is turned, 0 when no turn is due
     std::vector<Threat> threats_;
+    std::vector<std::pair<float, float>> items_;
     std::map<const void*, std::pair<float, float>> previous_;
 };
 
@@ -307,16 +374,19 @@ void beginPractice(std::int32_t stage, std::uint32_t seed) {
             play::gmPlayState.magicTypes = {a, b, c};
     }
     app::randSeed(seed);
+    lastHeld = 0;
     scene::jumpToScene(scene::GAME_MAIN);
 }
 
 // Plays with `prefix` as the first frames' buttons and the bot after it. Stops at the first hit once more
 // than `allowedHits` hits happened, at death, or at the end of the stage; `inputs` gets every frame's buttons.
-RunResult playOnce(std::int32_t stage, std::uint32_t seed, const std::vector<std::uint32_t>& prefix, Bot bot,
+// `begin` brings the game to the frame before GAME MAIN's first (a practice start, or a whole game driven
+// up to the stage).
+RunResult playOnce(const std::function<void()>& begin, const std::vector<std::uint32_t>& prefix, Bot bot,
                    int allowedHits, std::vector<std::uint32_t>& inputs) {
     RunResult r;
     inputs = prefix;
-    beginPractice(stage, seed);
+    begin();
     int hits = 0;
     std::int32_t lastLife = -1;
     bool clearSeen = false;
@@ -330,13 +400,16 @@ RunResult playOnce(std::int32_t stage, std::uint32_t seed, const std::vector<std
             held = bot.choose(frameNo);
             inputs.push_back(held);
         }
-        input::padInput.btnHeld = held;
-        frame(false);
+        static const int peekAt = std::getenv("PEEKAT") ? std::atoi(std::getenv("PEEKAT")) : -1000;
+        const bool peek = frameNo >= peekAt - 40 && frameNo <= peekAt && frameNo % 4 == 0;
+        padFrame(held, peek);
+        if (peek) (void)kit::saveScreenshot(("/tmp/peek/p" + std::to_string(frameNo) + ".png").c_str());
         if (scene::currentScene() != scene::GAME_MAIN || !play::gameMainTask()) break;
         ++frameNo;
         const std::int32_t life = play::gmPlayState.life;
         if (lastLife >= 0 && life < lastLife && !clearSeen) {
             ++hits;
+            if (hits <= allowedHits) r.hitFrames.push_back(frameNo);
             if (hits > allowedHits) {
                 r.hitFrame = frameNo;
                 if (std::getenv("VELNOR_BOT_DEBUG") && play::gmPlayState.playerWork) {
@@ -386,51 +459,230 @@ bool writeDemoText(const std::string& path, const input::sysKeyPlayer& player, s
     return static_cast<bool>(out);
 }
 
-int playStage(const std::string& archive, std::int32_t stage, std::uint32_t seed, const std::string& outRec,
-              const std::string& outDemo) {
-    std::vector<std::uint32_t> prefix, inputs;
-    int allowedHits = 0;
+// A stage cleared by the bot: its buttons from GAME MAIN's first frame on, and what it took.
+struct Clear {
+    bool cleared = false;
+    std::vector<std::uint32_t> inputs;
+    int frames = 0, hits = 0, runs = 0;
+};
+
+// Plays the stage that `begin` leads into until the bot clears it: after a hit it goes back a little and
+// tries again another way; where a dozen tries all fail it takes the hit and goes on.
+// `patience` is the number of tries at one place before a hit is taken there.
+Clear clearWithRetries(const std::function<void()>& begin, std::uint32_t seed, int runLimit = 400, int patience = 12) {
+    Clear c;
+    std::vector<std::uint32_t> prefix;
     int triesHere = 0;
-    int lastHit = -1;
+    std::map<int, int> triesByPlace;  // tries at each place a hit came, by the frame it first came
+    int lastAt = 0;                   // the frame of the last hit
+    int hitCap = 1 << 30;  // the most hits the life lasts through, once a death has shown it
     std::uint32_t botSeed = seed * 2654435761u + 7;
-    for (int run = 0; run < 400; ++run) {
-        const RunResult r = playOnce(stage, seed, prefix, Bot(botSeed, triesHere), allowedHits, inputs);
-        if (r.cleared) {
-            std::fprintf(stderr, "cleared in %d frames after %d runs, %d hits taken\n", r.frames, run + 1, allowedHits);
-            // The practice stage wrote its last play as it ended: that is the recording.
-            input::sysKeyPlayer rec;
-            if (!rec.loadRecording(persist::lastPlayPath(stage))) {
-                std::fprintf(stderr, "the recording cannot be read back\n");
-                return kExitNotCleared;
-            }
-            std::filesystem::copy_file(persist::lastPlayPath(stage), outRec,
-                                       std::filesystem::copy_options::overwrite_existing);
-            if (!outDemo.empty() && !writeDemoText(outDemo, rec, stage)) {
-                std::fprintf(stderr, "cannot write %s\n", outDemo.c_str());
-                return kExitNotCleared;
-            }
-            return 0;
+    for (int run = 0; run < runLimit; ++run) {
+        Bot bot(botSeed, triesHere % 15);
+        // From the third try at a place on, some retries come to it along a planned height and x.
+        if (triesHere >= 3 && triesHere % 2 == 1) {
+            const std::uint32_t r1 = botSeed >> 8, r2 = botSeed >> 16;
+            bot.plan(static_cast<int>(prefix.size()), lastAt + 20, 60.0f + static_cast<float>(r1 % 300),
+                     50.0f + static_cast<float>(r2 % 360));
         }
-        const int at = r.hitFrame >= 0 ? r.hitFrame : r.frames;
-        triesHere = (std::abs(at - lastHit) < 200) ? triesHere + 1 : 0;
-        lastHit = at;
-        if (r.dead && r.hitFrame < 0) std::fprintf(stderr, "run %d: dead at frame %d\n", run + 1, r.frames);
-        if (triesHere >= 12) {
+        const RunResult r = playOnce(begin, prefix, bot, c.hits, c.inputs);
+        if (r.cleared) {
+            c.cleared = true;
+            c.frames = r.frames;
+            c.runs = run + 1;
+            std::fprintf(stderr, "cleared in %d frames after %d runs, %d hits taken, life %d of %d\n", r.frames, run + 1,
+                         c.hits, play::gmPlayState.life, play::gmPlayState.lifeMax);
+            return c;
+        }
+        int at = r.hitFrame >= 0 ? r.hitFrame : r.frames;
+        if (r.dead && r.hitFrame < 0 && !r.hitFrames.empty()) {
+            // The life ran out within the hits allowed: the fatal one may not be taken, nor any more.
+            hitCap = std::min(hitCap, static_cast<int>(r.hitFrames.size()) - 1);
+            c.hits = std::min(c.hits, hitCap);
+            at = r.hitFrames.back();
+            std::fprintf(stderr, "run %d: dead at frame %d; at most %d hits\n", run + 1, r.frames, hitCap);
+        }
+        // Tries are counted by place: a retry that goes back far enough to meet an earlier danger again does
+        // not start the count of the later one anew.
+        auto place = triesByPlace.begin();
+        while (place != triesByPlace.end() && std::abs(place->first - at) >= 200) ++place;
+        if (place == triesByPlace.end()) place = triesByPlace.emplace(at, 0).first;
+        triesHere = ++place->second;
+        if (triesHere >= patience && c.hits < hitCap) {
             // No retry got past this point unharmed: take the hit and go on.
-            ++allowedHits;
+            ++c.hits;
+            triesByPlace.erase(place);
             triesHere = 0;
-            std::fprintf(stderr, "run %d: taking a hit at frame %d (%d taken)\n", run + 1, at, allowedHits);
+            std::fprintf(stderr, "run %d: taking a hit at frame %d (%d taken)\n", run + 1, at, c.hits);
             continue;
         }
-        const int back = 20 + 25 * triesHere;
+        if (triesHere >= 2 * patience && c.hits > 0 && static_cast<int>(r.hitFrames.size()) >= c.hits) {
+            // No hit can be spared here: the last one taken is tried anew instead.
+            at = r.hitFrames[static_cast<std::size_t>(c.hits - 1)];
+            --c.hits;
+            triesByPlace.erase(place);
+            triesHere = 0;
+            std::fprintf(stderr, "run %d: giving back the hit at frame %d\n", run + 1, at);
+        }
+        lastAt = at;
+        const int back = std::min(20 + 25 * triesHere, 1500);
         const int keep = std::max(0, at - back);
-        prefix.assign(inputs.begin(), inputs.begin() + std::min<std::size_t>(inputs.size(), keep));
+        prefix.assign(c.inputs.begin(), c.inputs.begin() + std::min<std::size_t>(c.inputs.size(), keep));
         botSeed = botSeed * 1103515245u + 12345u + static_cast<std::uint32_t>(run);
         std::fprintf(stderr, "run %d: hit at frame %d, retrying from %d\n", run + 1, at, keep);
     }
-    (void)archive;
     std::fprintf(stderr, "the bot did not clear the stage\n");
-    return kExitNotCleared;
+    return c;
+}
+
+// One pass of the bot through the stage as a practice run, with no retries and every hit taken: how often a
+// player who dodges well but cannot see ahead is hit.
+int probe(std::int32_t stage, std::uint32_t seed) {
+    std::vector<std::uint32_t> inputs;
+    const RunResult r = playOnce([&] { beginPractice(stage, seed); }, {}, Bot(seed * 2654435761u + 7), 1 << 30, inputs);
+    const double minutes = r.frames / 3600.0;
+    std::printf("stage %d, seed %u: %zu hits in %.1f minutes (%.2f a minute), %s\n", stage + 1, seed,
+                r.hitFrames.size(), minutes, minutes > 0 ? r.hitFrames.size() / minutes : 0.0,
+                r.cleared ? "cleared" : (r.dead ? "dead" : "not cleared"));
+    return 0;
+}
+
+int playStage(std::int32_t stage, std::uint32_t seed, const std::string& outRec, const std::string& outDemo) {
+    if (!clearWithRetries([&] { beginPractice(stage, seed); }, seed).cleared) return kExitNotCleared;
+    // The practice stage wrote its last play as it ended: that is the recording.
+    input::sysKeyPlayer rec;
+    if (!rec.loadRecording(persist::lastPlayPath(stage))) {
+        std::fprintf(stderr, "the recording cannot be read back\n");
+        return kExitNotCleared;
+    }
+    std::filesystem::copy_file(persist::lastPlayPath(stage), outRec, std::filesystem::copy_options::overwrite_existing);
+    if (!outDemo.empty() && !writeDemoText(outDemo, rec, stage)) {
+        std::fprintf(stderr, "cannot write %s\n", outDemo.c_str());
+        return kExitNotCleared;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A whole game: from GAME INIT through the five stages and the screens after them, on the real scene table,
+// with the clock held so that every start of it comes out the same (the stage seeds are drawn from the clock,
+// and each later stage's seed from the bytes of the record before it, which hold the date). The bot plays each
+// stage in turn; every retry starts the game anew and plays the stages already cleared as they were cleared.
+
+constexpr kit::LocalTime kRunTime{2027, 1, 1, 12, 0, 0};
+
+// One frame of the screens around play: `pressed` goes down this frame.
+void screenFrame(std::uint32_t pressed = 0) {
+    input::padInput = {};
+    input::padInput.btnPressed = pressed;
+    input::padInput.btnHeld = pressed;
+    scene::stepScenes();
+    render::discardDrawList();
+    input::padInput = {};
+    lastHeld = pressed;
+}
+
+bool gameMainIsNext() {
+    return scene::sceneManager && scene::sceneManager->pending && scene::sceneManager->next == scene::GAME_MAIN;
+}
+
+// Screen frames until `done` or `limit` frames; false when it never came.
+bool screensUntil(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit && !done(); ++i) screenFrame();
+    return done();
+}
+
+// A new game from GAME INIT with the clock held at `tick`, up to the frame before GAME MAIN of stage `stage`,
+// the earlier stages played with `cleared`. False when the game went elsewhere.
+bool driveGameTo(std::uint32_t tick, std::int32_t stage, const std::vector<std::vector<std::uint32_t>>& cleared) {
+    play::playRoot.reset();
+    scene::resetSceneManager();
+    std::error_code ignored;
+    std::filesystem::remove_all("save", ignored);
+    std::filesystem::create_directories("save/temp");
+    play::resetWorld();
+    app::sysAppState = {};
+    app::sysSettings.tutorial = false;
+    screens::cameFromLogo = false;
+    screens::continuingRun = false;
+    persist::results = {};
+    render::seEnabled = true;
+    input::padInput = {};
+    input::padRepeat = 0;
+    stage::screenFade = {};
+    kit::holdClock(tick, kRunTime);
+    lastHeld = 0;
+    scene::installSceneTable(scene::sceneTable.data(), scene::kSceneCount);
+    scene::jumpToScene(scene::GAME_INIT);
+    // The player select: the heroine as she comes, decided once the choice has dropped in.
+    if (!screensUntil([] { return scene::currentScene() == scene::PLAYER_SELECT; }, 100)) return false;
+    for (int i = 0; i < 31; ++i) screenFrame();
+    screenFrame(input::kBtnYes);
+    for (std::int32_t k = 0;; ++k) {
+        if (!screensUntil(gameMainIsNext, 1000)) return false;
+        if (k == stage) return true;
+        for (std::uint32_t held : cleared[static_cast<std::size_t>(k)]) padFrame(held);
+        if (scene::currentScene() == scene::GAME_MAIN) return false;
+    }
+}
+
+// FNV-1a over a save file's content, 0 when it cannot be read.
+std::uint32_t recordHash(const std::string& path) {
+    persist::SaveFile file;
+    if (file.openRead(path) != persist::SaveFile::kOk) return 0;
+    std::uint32_t h = 2166136261u;
+    for (const std::uint8_t byte : file.data()) h = (h ^ byte) * 16777619u;
+    return h;
+}
+
+int playGame(std::uint32_t seed, const std::string& outPath) {
+    const std::uint32_t tick = seed * 7919u + 1000u;
+    std::vector<std::vector<std::uint32_t>> cleared;
+    std::vector<Clear> clears;
+    for (std::int32_t stage = 0; stage < play::kStageCount; ++stage) {
+        std::fprintf(stderr, "stage %d\n", stage + 1);
+        bool reached = true;
+        const Clear c = clearWithRetries(
+            [&] { reached = driveGameTo(tick, stage, cleared) && reached; }, seed + static_cast<std::uint32_t>(stage),
+            3000, 40);
+        if (!reached) {
+            std::fprintf(stderr, "the game did not come to stage %d as before\n", stage + 1);
+            return kExitNotCleared;
+        }
+        if (!c.cleared) return kExitNotCleared;
+        cleared.push_back(c.inputs);
+        clears.push_back(c);
+    }
+    // The whole game once more, to read what it came to, up to the ending.
+    if (!driveGameTo(tick, play::kStageCount - 1, cleared)) return kExitNotCleared;
+    for (std::uint32_t held : cleared.back()) padFrame(held);
+    const play::PlayState& s = play::gmPlayState;
+    if (!screensUntil([] { return scene::currentScene() == scene::ENDING; }, 1000)) {
+        std::fprintf(stderr, "no ending after the last stage\n");
+        return kExitNotCleared;
+    }
+    std::ofstream out(outPath);
+    out << "# A whole normal game played by velnor-playbot (scripts/record-run): GAME INIT with the clock held at\n"
+           "# `tick`, the player select decided as it comes, then each stage's buttons from the frame GAME MAIN is\n"
+           "# entered (hold FRAMES BUTTONS, the buttons in hex). Each stage line gives what the stage came to and a\n"
+           "# hash of the record the game wrote; `end` the life and score after GAME CLEAR.\n";
+    out << "tick " << tick << "\ntime " << kRunTime.year << ' ' << kRunTime.month << ' ' << kRunTime.day << ' '
+        << kRunTime.hour << ' ' << kRunTime.minute << ' ' << kRunTime.second << "\n";
+    for (std::size_t k = 0; k < clears.size(); ++k) {
+        out << "stage " << k + 1 << " frames " << clears[k].inputs.size() << " hits " << clears[k].hits << " score "
+            << s.stageScores[k] << " record " << std::hex << recordHash(persist::lastPlayPath(static_cast<int>(k)))
+            << std::dec << "\n";
+        const std::vector<std::uint32_t>& in = clears[k].inputs;
+        for (std::size_t i = 0; i < in.size();) {
+            std::size_t j = i;
+            while (j < in.size() && in[j] == in[i]) ++j;
+            out << "hold " << j - i << ' ' << std::hex << in[i] << std::dec << "\n";
+            i = j;
+        }
+    }
+    out << "end life " << s.life << "\n";
+    std::fprintf(stderr, "the game is cleared; life %d\n", s.life);
+    return out ? 0 : kExitNotCleared;
 }
 
 // In automatic mode: true (with the reason in `why`) the first time a kind of magic, an item, a boss's gauge or
@@ -545,7 +797,9 @@ int usage() {
     std::fprintf(stderr,
                  "usage: velnor-playbot play ARCHIVE STAGE SEED OUT.rec [OUT.demo]\n"
                  "       velnor-playbot replay ARCHIVE STAGE IN.rec [SHOTDIR FRAME...|auto]\n"
-                 "       velnor-playbot naive ARCHIVE STAGE SEED weave|climb\n");
+                 "       velnor-playbot naive ARCHIVE STAGE SEED weave|climb\n"
+                 "       velnor-playbot probe ARCHIVE STAGE SEED\n"
+                 "       velnor-playbot run ARCHIVE SEED OUT.txt\n");
     return kExitUsage;
 }
 
@@ -555,9 +809,11 @@ int main(int argc, char** argv) {
     if (argc < 5) return usage();
     const std::string command = argv[1];
     const std::string archive = std::filesystem::absolute(argv[2]).string();
-    const long stage = std::strtol(argv[3], nullptr, 10);
+    // "run" has no stage: its arguments follow the archive.
+    const bool whole = command == "run";
+    const long stage = whole ? 0 : std::strtol(argv[3], nullptr, 10);
     if (stage < 0 || stage >= play::kStageCount) return usage();
-    std::vector<std::string> args(argv + 4, argv + argc);
+    std::vector<std::string> args(argv + (whole ? 3 : 4), argv + argc);
     for (auto& a : args)
         if (a.find('/') != std::string::npos || a.find('.') != std::string::npos)
             a = std::filesystem::absolute(a).string();
@@ -577,9 +833,13 @@ int main(int argc, char** argv) {
         return kExitNotCleared;
     }
     int code = kExitUsage;
-    if (command == "play" && (args.size() == 2 || args.size() == 3)) {
-        code = playStage(archive, static_cast<std::int32_t>(stage), static_cast<std::uint32_t>(std::stoul(args[0])),
-                         args[1], args.size() == 3 ? args[2] : std::string());
+    if (whole && args.size() == 2) {
+        code = playGame(static_cast<std::uint32_t>(std::stoul(args[0])), args[1]);
+    } else if (command == "play" && (args.size() == 2 || args.size() == 3)) {
+        code = playStage(static_cast<std::int32_t>(stage), static_cast<std::uint32_t>(std::stoul(args[0])), args[1],
+                         args.size() == 3 ? args[2] : std::string());
+    } else if (command == "probe" && args.size() == 1) {
+        code = probe(static_cast<std::int32_t>(stage), static_cast<std::uint32_t>(std::stoul(args[0])));
     } else if (command == "naive" && args.size() == 2 && (args[1] == "weave" || args[1] == "climb")) {
         code = naive(static_cast<std::int32_t>(stage), static_cast<std::uint32_t>(std::stoul(args[0])), args[1]);
     } else if (command == "replay" && (args.size() == 1 || args.size() >= 3)) {
