@@ -65,11 +65,16 @@ struct RunResult {
     std::int64_t divergedAt = -1;
 };
 
+// The stage's end counter is up: STAGE CLEAR, or GAME CLEAR after the last stage's boss.
+bool isEndCounter(const char* name) {
+    return name && (std::string(name) == "STAGE CLEAR" || std::string(name) == "GAME CLEAR");
+}
+
 bool stageClearShown() {
     task::sysTask* main = play::gameMainTask();
     if (!main) return false;
     for (const auto& c : main->children)
-        if (!c->isMarked() && c->taskName && std::string(c->taskName) == "STAGE CLEAR") return true;
+        if (!c->isMarked() && isEndCounter(c->taskName)) return true;
     return false;
 }
 
@@ -437,7 +442,8 @@ int playStage(const std::string& archive, std::int32_t stage, std::uint32_t seed
 // the stage clear is in play, and while the boss lives, every 300 frames.
 bool newSight(std::vector<std::string>& seen, std::string& why) {
     static constexpr const char* kWatched[] = {"MAGIC(WAVE)", "MAGIC(WALL)", "MAGIC(STAR)", "MAGIC(EBALL)",
-                                               "ITEM(LIFE)",  "ITEM(SCORE)", "BOSS LIFE",   "STAGE CLEAR"};
+                                               "ITEM(LIFE)",  "ITEM(SCORE)", "BOSS LIFE",   "STAGE CLEAR",
+                                               "GAME CLEAR"};
     task::sysTask* main = play::gameMainTask();
     if (!main) return false;
     static int bossFrames = 0;
