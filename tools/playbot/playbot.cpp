@@ -43,6 +43,7 @@
 #include "stage/hit_check.hpp"
 #include "stage/scroll.hpp"
 #include "task/task.hpp"
+#include "world/enemy_work.hpp"
 #include "world/obj_work.hpp"
 #include "world/play_state.hpp"
 
@@ -150,7 +151,17 @@ public:
                 goalY = t.o->y;
             }
         }
-        const float goalX = sx + homeX_;
+        // A shield that only the clinging option wears down (the last boss's barrier): the heroine keeps level
+        // with it and near enough for the option to reach it.
+        const play::gmObjTaskWork* shield = findShield(sx, sy);
+        const play::gmObjTaskWork* feed = nullptr;  // with the gauge low: an enemy off the shield's line to cling to
+        if (shield && s.magicGauge >= kShieldGauge) {
+            goalY = shield->y;
+        } else if (shield) {
+            feed = findFeed(*p, *shield);
+            if (feed) goalY = feed->y;
+        }
+        const float goalX = shield ? std::max(sx + homeX_, shield->x - kShieldRange) : sx + homeX_;
         // Terrain ahead wins over everything: fly to the nearest free height of the passage that comes.
         float wallWeight = 0.03f;
         for (float ahead : {48.0f, 96.0f, 150.0f, 210.0f}) {
@@ -200,8 +211,24 @@ public:
         // Now and then the option is launched (the shot button is let go for that frame); magic is cast when
         // the way ahead is crowded and the gauge allows it.
         // After a cast it turns to the next magic slot, so every magic it carries gets its turn.
-        if (s.optionState == 0 && frameNo % 120 == 60) held = (held & ~input::kBtnShot) | input::kBtnOption;
-        if (castFrames_ > 0) {
+        // Before a shield the option goes at it with a full gauge (the hold burns magic) and is called back when
+        // the gauge is spent (or, clinging elsewhere, full); in between it is sent at another enemy, away from
+        // the shield's line, to fill the gauge again. No magic is cast while the shield stands.
+        if (shield) {
+            const bool level =
+                s.magicGauge >= kShieldGauge
+                    ? std::fabs(p->y - shield->y) < 24 && shield->x - p->x < kShieldRange + 20
+                    : feed && std::fabs(p->y - feed->y) < 12 && std::fabs(p->y - shield->y) > kShieldHalf;
+            const bool launch = s.optionState == 0 && level;
+            const bool recall = s.optionState == 2 && (s.magicGauge == 0 || s.magicGauge == kGaugeFull) && !recalled_;
+            recalled_ = recall;
+            if (launch || recall) held = (held & ~input::kBtnShot) | input::kBtnOption;
+        } else if (s.optionState == 0 && frameNo % 120 == 60) {
+            held = (held & ~input::kBtnShot) | input::kBtnOption;
+        }
+        if (shield) {
+            // the gauge is kept for the shield
+        } else if (castFrames_ > 0) {
             --castFrames_;
             held |= input::kBtnOption;
             if (castFrames_ == 0) turnSlotIn_ = 20;
@@ -214,6 +241,37 @@ public:
     }
 
 private:
+    static constexpr float kShieldRange = 320;  // the option flies out 360 pixels at most
+    static constexpr std::int16_t kShieldGauge = 12000, kGaugeFull = 16384;
+    static constexpr float kShieldHalf = 72;  // half the shield's height, with a little to spare
+
+    // An enemy on screen that cannot be hurt but wears down under the clinging option, burning magic.
+    const play::gmObjTaskWork* findShield(float sx, float sy) const {
+        for (const auto& t : threats_) {
+            const play::gmObjTaskWork* o = t.o;
+            if (o->hitKind != play::hkEnemy || (o->attr & enemy::eaClingAlt) == 0 ||
+                (o->attr & enemy::eaInvincible) == 0)
+                continue;
+            if (o->x - sx < 0 || o->x - sx > 640 || o->y - sy < 0 || o->y - sy > 480) continue;
+            return o;
+        }
+        return nullptr;
+    }
+
+    // The nearest enemy ahead, within the option's reach and clear of the shield's line.
+    const play::gmObjTaskWork* findFeed(const play::gmObjTaskWork& p, const play::gmObjTaskWork& shield) const {
+        const play::gmObjTaskWork* best = nullptr;
+        for (const auto& t : threats_) {
+            const play::gmObjTaskWork* o = t.o;
+            if (o == &shield || o->hitKind != play::hkEnemy || (o->attr & enemy::eaInvincible)) continue;
+            const float ahead = o->x - p.x;
+            if (ahead < 40 || ahead > kShieldRange || std::fabs(o->y - shield.y) < kShieldHalf + 8) continue;
+            if (o->y - stage::scroll.scrollY < 48 || o->y - stage::scroll.scrollY > 412) continue;
+            if (!best || ahead < best->x - p.x) best = o;
+        }
+        return best;
+    }
+
     // Collects the enemies and enemy shots with their motion since the last frame.
     void gather() {
         threats_.clear();
@@ -287,6 +345,7 @@ private:
     float homeX_ = 150, extraMargin_ = 0, noise_ = 0.5f;
     int castFrames_ = 0;  // frames left of holding the option button for a cast
     int turnSlotIn_ = 0;  // frames until the magic slot is turned, 0 when no turn is due
+    bool recalled_ = false;  // the option was called back last frame (the button must be let go in between)
     std::vector<Threat> threats_;
     std::map<const void*, std::pair<float, float>> previous_;
 };
