@@ -213,7 +213,8 @@ public:
         // After a cast it turns to the next magic slot, so every magic it carries gets its turn.
         // Before a shield the option goes at it with a full gauge (the hold burns magic) and is called back when
         // the gauge is spent (or, clinging elsewhere, full); in between it is sent at another enemy, away from
-        // the shield's line, to fill the gauge again. No magic is cast while the shield stands.
+        // the shield's line, to fill the gauge again. No magic is cast while the shield stands. An option that
+        // holds something it can neither hurt nor drag (an invincible drone circling on) is called back.
         if (shield) {
             const bool level =
                 s.magicGauge >= kShieldGauge
@@ -223,6 +224,8 @@ public:
             const bool recall = s.optionState == 2 && (s.magicGauge == 0 || s.magicGauge == kGaugeFull) && !recalled_;
             recalled_ = recall;
             if (launch || recall) held = (held & ~input::kBtnShot) | input::kBtnOption;
+        } else if (holdGoesNowhere()) {
+            held = (held & ~input::kBtnShot) | input::kBtnOption;
         } else if (s.optionState == 0 && frameNo % 120 == 60) {
             held = (held & ~input::kBtnShot) | input::kBtnOption;
         }
@@ -256,6 +259,28 @@ private:
             return o;
         }
         return nullptr;
+    }
+
+    // True once the option has held an invincible enemy for a second and a half without dragging it steadily
+    // left (the crawlers go at a tenth or a quarter of a pixel a frame).
+    bool holdGoesNowhere() {
+        const play::gmObjTaskWork* target = nullptr;
+        for (const auto& t : threats_) {
+            if (t.o->hitKind != play::hkEnemy || !(t.o->attr & enemy::eaInvincible)) continue;
+            const enemy::gmEnemyWork* e = enemy::enemyOf(const_cast<play::gmObjTaskWork*>(t.o));
+            if (e && (e->state & enemy::kStateHeld)) target = t.o;
+        }
+        if (!target || target != holdTarget_) {
+            holdTarget_ = target;
+            holdStill_ = 0;
+        } else {
+            const float dx = target->x - holdX_;
+            holdStill_ = (dx < -0.04f && dx > -0.3f) ? 0 : holdStill_ + 1;
+        }
+        if (target) holdX_ = target->x;
+        if (holdStill_ < 90) return false;
+        holdStill_ = 0;
+        return true;
     }
 
     // The nearest enemy ahead, within the option's reach and clear of the shield's line.
@@ -346,6 +371,9 @@ private:
     int castFrames_ = 0;  // frames left of holding the option button for a cast
     int turnSlotIn_ = 0;  // frames until the magic slot is turned, 0 when no turn is due
     bool recalled_ = false;  // the option was called back last frame (the button must be let go in between)
+    const play::gmObjTaskWork* holdTarget_ = nullptr;  // the invincible enemy the option holds, if any
+    float holdX_ = 0;                                  // its x last frame
+    int holdStill_ = 0;                                // frames it has been held without being dragged
     std::vector<Threat> threats_;
     std::map<const void*, std::pair<float, float>> previous_;
 };
