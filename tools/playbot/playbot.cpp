@@ -34,6 +34,7 @@
 #include "kit/files.hpp"
 #include "kit/window.hpp"
 #include "persist/stage_record.hpp"
+#include "play/attack.hpp"
 #include "play/game_main.hpp"
 #include "render/archive.hpp"
 #include "render/draw_list.hpp"
@@ -151,16 +152,10 @@ public:
                 goalY = t.o->y;
             }
         }
-        // A shield that only the clinging option wears down (the last boss's barrier): the heroine keeps level
-        // with it and near enough for the option to reach it.
+        // A shield that only the clinging option wears down (the last boss's barrier): with the gauge full the
+        // heroine keeps level with it and near enough for the option to reach it.
         const play::gmObjTaskWork* shield = findShield(sx, sy);
-        const play::gmObjTaskWork* feed = nullptr;  // with the gauge low: an enemy off the shield's line to cling to
-        if (shield && s.magicGauge >= kShieldGauge) {
-            goalY = shield->y;
-        } else if (shield) {
-            feed = findFeed(*p, *shield);
-            if (feed) goalY = feed->y;
-        }
+        if (shield && s.magicGauge >= kShieldGauge) goalY = shield->y;
         const float goalX = shield ? std::max(sx + homeX_, shield->x - kShieldRange) : sx + homeX_;
         // Terrain ahead wins over everything: fly to the nearest free height of the passage that comes.
         float wallWeight = 0.03f;
@@ -211,19 +206,25 @@ public:
         // Now and then the option is launched (the shot button is let go for that frame); magic is cast when
         // the way ahead is crowded and the gauge allows it.
         // After a cast it turns to the next magic slot, so every magic it carries gets its turn.
-        // Before a shield the option goes at it with a full gauge (the hold burns magic) and is called back when
-        // the gauge is spent (or, clinging elsewhere, full); in between it is sent at another enemy, away from
-        // the shield's line, to fill the gauge again. No magic is cast while the shield stands. An option that
+        // Before a shield the option is sent at it with a full gauge (the hold burns magic) and called back when
+        // the gauge is spent (or, clinging elsewhere, full); in between it is sent at another enemy whose way
+        // does not cross the shield, to fill the gauge again. No magic is cast while the shield stands. An option that
         // holds something it can neither hurt nor drag (an invincible drone circling on) is called back.
         if (shield) {
-            const bool level =
-                s.magicGauge >= kShieldGauge
-                    ? std::fabs(p->y - shield->y) < 24 && shield->x - p->x < kShieldRange + 20
-                    : feed && std::fabs(p->y - feed->y) < 12 && std::fabs(p->y - shield->y) > kShieldHalf;
-            const bool launch = s.optionState == 0 && level;
+            std::uint32_t aim = 0;
+            bool launch = false;
+            if (s.optionState == 0 && s.magicGauge >= kShieldGauge) {
+                launch = aimAt(*p, *shield, *shield, aim);
+            } else if (s.optionState == 0) {
+                for (const auto& t : threats_) {
+                    if (t.o == shield || t.o->hitKind != play::hkEnemy || (t.o->attr & enemy::eaInvincible)) continue;
+                    if ((launch = aimAt(*p, *t.o, *shield, aim))) break;
+                }
+            }
             const bool recall = s.optionState == 2 && (s.magicGauge == 0 || s.magicGauge == kGaugeFull) && !recalled_;
             recalled_ = recall;
-            if (launch || recall) held = (held & ~input::kBtnShot) | input::kBtnOption;
+            if (launch) held = (held & ~(input::kBtnShot | kDirectionBits)) | aim | input::kBtnOption;
+            if (recall) held = (held & ~input::kBtnShot) | input::kBtnOption;
         } else if (holdGoesNowhere()) {
             held = (held & ~input::kBtnShot) | input::kBtnOption;
         } else if (s.optionState == 0 && frameNo % 120 == 60) {
@@ -247,6 +248,11 @@ private:
     static constexpr float kShieldRange = 320;  // the option flies out 360 pixels at most
     static constexpr std::int16_t kShieldGauge = 12000, kGaugeFull = 16384;
     static constexpr float kShieldHalf = 72;  // half the shield's height, with a little to spare
+    static constexpr float kShieldHalfWidth = 36;
+    static constexpr float kOptionSpeed = 20;  // pixels a frame, as it flies out
+    static constexpr float kPi = 3.14159265f;
+    static constexpr std::uint32_t kDirectionBits =
+        input::kBtnUp | input::kBtnDown | input::kBtnLeft | input::kBtnRight;
 
     // An enemy on screen that cannot be hurt but wears down under the clinging option, burning magic.
     const play::gmObjTaskWork* findShield(float sx, float sy) const {
@@ -283,18 +289,40 @@ private:
         return true;
     }
 
-    // The nearest enemy ahead, within the option's reach and clear of the shield's line.
-    const play::gmObjTaskWork* findFeed(const play::gmObjTaskWork& p, const play::gmObjTaskWork& shield) const {
-        const play::gmObjTaskWork* best = nullptr;
+    // The direction buttons that launch the option straight at `target` (where it will be when the option gets
+    // there), within the option's reach and on a line that does not cross `shield` first; false when none does.
+    bool aimAt(const play::gmObjTaskWork& p, const play::gmObjTaskWork& target, const play::gmObjTaskWork& shield,
+               std::uint32_t& buttons) const {
+        float tx = target.x, ty = target.y;
         for (const auto& t : threats_) {
-            const play::gmObjTaskWork* o = t.o;
-            if (o == &shield || o->hitKind != play::hkEnemy || (o->attr & enemy::eaInvincible)) continue;
-            const float ahead = o->x - p.x;
-            if (ahead < 40 || ahead > kShieldRange || std::fabs(o->y - shield.y) < kShieldHalf + 8) continue;
-            if (o->y - stage::scroll.scrollY < 48 || o->y - stage::scroll.scrollY > 412) continue;
-            if (!best || ahead < best->x - p.x) best = o;
+            if (t.o != &target) continue;
+            const float lead = std::hypot(tx - p.x, ty - p.y) / kOptionSpeed;
+            tx += t.vx * lead;
+            ty += t.vy * lead;
         }
-        return best;
+        const float dx = tx - p.x, dy = ty - p.y;
+        const float d = std::hypot(dx, dy);
+        if (d < 24 || d > kShieldRange) return false;
+        const float radius = &target == &shield ? kShieldHalfWidth : 10.0f;
+        for (int record = 0; record < 8; ++record) {
+            const float ux = std::cos(static_cast<float>(record) * kPi / 4);
+            const float uy = std::sin(static_cast<float>(record) * kPi / 4);
+            const float along = dx * ux + dy * uy, across = std::fabs(dy * ux - dx * uy);
+            if (along <= 0 || across > radius) continue;
+            if (&target != &shield) {
+                // the option clings to the first thing it touches: the shield must not stand in the way
+                const float bx = shield.x - p.x, by = shield.y - p.y;
+                const float bAlong = bx * ux + by * uy, bAcross = std::fabs(by * ux - bx * uy);
+                if (bAlong > 0 && bAlong < along + 40 && bAcross < kShieldHalf + 16) continue;
+            }
+            for (std::uint32_t held = 0; held < 16; ++held) {
+                if ((held & 3) == 3 || (held & 12) == 12) continue;
+                if (play::optionLaunchRecord(play::gmPlayState.optionType, held) != record) continue;
+                buttons = held;
+                return true;
+            }
+        }
+        return false;
     }
 
     // Collects the enemies and enemy shots with their motion since the last frame.
@@ -502,6 +530,11 @@ int playStage(const std::string& archive, std::int32_t stage, std::uint32_t seed
                 return kExitNotCleared;
             }
             return 0;
+        }
+        if (!r.dead && r.hitFrame < 0 && r.frames >= kFrameLimit) {
+            // No retry helps a stage that does not end: a script that waits for ever, or a boss left standing.
+            std::fprintf(stderr, "run %d: the stage has not ended after %d frames\n", run + 1, r.frames);
+            break;
         }
         const int at = r.hitFrame >= 0 ? r.hitFrame : r.frames;
         triesHere = (std::abs(at - lastHit) < 200) ? triesHere + 1 : 0;
