@@ -156,9 +156,21 @@ public:
         // heroine keeps level with it and near enough for the option to reach it.
         const play::gmObjTaskWork* shield = findShield(sx, sy);
         if (shield && s.magicGauge >= kShieldGauge) goalY = shield->y;
-        const float goalX = shield ? std::max(sx + homeX_, shield->x - kShieldRange) : sx + homeX_;
+        float goalX = shield ? std::max(sx + homeX_, shield->x - kShieldRange) : sx + homeX_;
+        float wallWeight = 0.03f, homeWeight = 0.02f;
+        // Hurt, she goes for the nearest life item on the screen (it flies to her from close by).
+        if (s.life < s.lifeMax - kLifeWorthFetching && !shield) {
+            float nearest = kFetchRange;
+            for (const play::gmObjTaskWork* item : lifeItems_) {
+                const float d = std::hypot(item->x - p->x, item->y - p->y);
+                if (d >= nearest || !play::isOnScreen(item->x, item->y, -24, -24)) continue;
+                nearest = d;
+                goalX = item->x;
+                goalY = item->y;
+                wallWeight = homeWeight = 0.3f;
+            }
+        }
         // Terrain ahead wins over everything: fly to the nearest free height of the passage that comes.
-        float wallWeight = 0.03f;
         for (float ahead : {48.0f, 96.0f, 150.0f, 210.0f}) {
             const float x = p->x + ahead;
             if (!stage::terrainAt(x, p->y) && !stage::terrainAt(x, p->y - 14) && !stage::terrainAt(x, p->y + 14))
@@ -190,7 +202,7 @@ public:
                 cost += pathCost(*p, box, kDirs[d][0], kDirs[d][1], hold, svx, svy);
             }
             const float nx = p->x + kDirs[d][0] * kSpeed, ny = p->y + kDirs[d][1] * kSpeed;
-            cost += 0.02f * std::fabs(nx - goalX) + wallWeight * std::fabs(ny - goalY);
+            cost += homeWeight * std::fabs(nx - goalX) + wallWeight * std::fabs(ny - goalY);
             cost += noise_ * static_cast<float>(next() % 100) / 100.0f;  // breaks ties differently per seed
             if (cost < bestCost) {
                 bestCost = cost;
@@ -221,10 +233,11 @@ public:
                     if ((launch = aimAt(*p, *t.o, *shield, aim))) break;
                 }
             }
-            const bool recall = s.optionState == 2 && (s.magicGauge == 0 || s.magicGauge == kGaugeFull) && !recalled_;
-            recalled_ = recall;
+            const bool recall = s.optionState == 2 && (s.magicGauge == 0 || s.magicGauge == kGaugeFull);
+            // a press counts only after the button was let go
+            if (optionHeld_) launch = false;
             if (launch) held = (held & ~(input::kBtnShot | kDirectionBits)) | aim | input::kBtnOption;
-            if (recall) held = (held & ~input::kBtnShot) | input::kBtnOption;
+            if (recall && !optionHeld_) held = (held & ~input::kBtnShot) | input::kBtnOption;
         } else if (holdGoesNowhere()) {
             held = (held & ~input::kBtnShot) | input::kBtnOption;
         } else if (s.optionState == 0 && frameNo % 120 == 60) {
@@ -241,10 +254,13 @@ public:
             held |= input::kBtnOption;
         }
         if (turnSlotIn_ > 0 && --turnSlotIn_ == 0) held |= input::kBtnMagicNext;
+        optionHeld_ = (held & input::kBtnOption) != 0;
         return held;
     }
 
 private:
+    static constexpr std::int32_t kLifeWorthFetching = 4000;
+    static constexpr float kFetchRange = 260;
     static constexpr float kShieldRange = 320;  // the option flies out 360 pixels at most
     static constexpr std::int16_t kShieldGauge = 12000, kGaugeFull = 16384;
     static constexpr float kShieldHalf = 72;  // half the shield's height, with a little to spare
@@ -328,6 +344,7 @@ private:
     // Collects the enemies and enemy shots with their motion since the last frame.
     void gather() {
         threats_.clear();
+        lifeItems_.clear();
         std::map<const void*, std::pair<float, float>> now;
         collect(play::gameMainTask(), now);
         previous_ = std::move(now);
@@ -347,6 +364,8 @@ private:
                     }
                     now[o] = {o->x, o->y};
                     threats_.push_back({o, vx, vy});
+                } else if (o && o->hitKind == play::hkItem && c->taskName && std::string(c->taskName) == "ITEM(LIFE)") {
+                    lifeItems_.push_back(o);
                 }
             }
             collect(c.get(), now);
@@ -398,11 +417,12 @@ private:
     float homeX_ = 150, extraMargin_ = 0, noise_ = 0.5f;
     int castFrames_ = 0;  // frames left of holding the option button for a cast
     int turnSlotIn_ = 0;  // frames until the magic slot is turned, 0 when no turn is due
-    bool recalled_ = false;  // the option was called back last frame (the button must be let go in between)
+    bool optionHeld_ = false;  // the option button was held last frame (a press needs it let go in between)
     const play::gmObjTaskWork* holdTarget_ = nullptr;  // the invincible enemy the option holds, if any
     float holdX_ = 0;                                  // its x last frame
     int holdStill_ = 0;                                // frames it has been held without being dragged
     std::vector<Threat> threats_;
+    std::vector<const play::gmObjTaskWork*> lifeItems_;
     std::map<const void*, std::pair<float, float>> previous_;
 };
 
@@ -512,6 +532,8 @@ int playStage(const std::string& archive, std::int32_t stage, std::uint32_t seed
     int allowedHits = 0;
     int triesHere = 0;
     int lastHit = -1;
+    std::vector<int> takenAt;  // the frames of the hits it chose to take
+    int deaths = 0;
     std::uint32_t botSeed = seed * 2654435761u + 7;
     for (int run = 0; run < 400; ++run) {
         const RunResult r = playOnce(stage, seed, prefix, Bot(botSeed, triesHere), allowedHits, inputs);
@@ -536,13 +558,32 @@ int playStage(const std::string& archive, std::int32_t stage, std::uint32_t seed
             std::fprintf(stderr, "run %d: the stage has not ended after %d frames\n", run + 1, r.frames);
             break;
         }
+        if (r.dead && r.hitFrame < 0 && !takenAt.empty()) {
+            // Her life ran out: the last hit she chose to take was one too many. It goes back before that hit
+            // (further each time) and tries again to fly past it.
+            const int undo = takenAt.back();
+            takenAt.pop_back();
+            --allowedHits;
+            ++deaths;
+            const int keep = std::max(0, undo - 60 * (1 + deaths % 6));
+            prefix.assign(inputs.begin(), inputs.begin() + std::min<std::size_t>(inputs.size(), keep));
+            botSeed = botSeed * 1103515245u + 12345u + static_cast<std::uint32_t>(run);
+            triesHere = 0;
+            lastHit = undo;
+            std::fprintf(stderr, "run %d: dead at frame %d; back before the hit at %d, from %d\n", run + 1, r.frames,
+                         undo, keep);
+            continue;
+        }
         const int at = r.hitFrame >= 0 ? r.hitFrame : r.frames;
-        triesHere = (std::abs(at - lastHit) < 200) ? triesHere + 1 : 0;
-        lastHit = at;
+        // A retry from further back that is hit before it gets there counts against the same place.
+        const bool earlier = lastHit >= 0 && at < lastHit;
+        triesHere = (std::abs(at - lastHit) < 200 || earlier) ? triesHere + 1 : 0;
+        if (!earlier) lastHit = at;
         if (r.dead && r.hitFrame < 0) std::fprintf(stderr, "run %d: dead at frame %d\n", run + 1, r.frames);
         if (triesHere >= 12) {
             // No retry got past this point unharmed: take the hit and go on.
             ++allowedHits;
+            takenAt.push_back(at);
             triesHere = 0;
             std::fprintf(stderr, "run %d: taking a hit at frame %d (%d taken)\n", run + 1, at, allowedHits);
             continue;
