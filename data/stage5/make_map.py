@@ -9,7 +9,7 @@
 # The stage has two levels: the lower hull (rows 17..31, seen with the scroll at y 544: world y 544..1024) and
 # the upper deck (rows 1..15, seen with the scroll at y 32: world y 32..512), joined by a climb up the stepped
 # superstructure. The scroll this map is made for:
-#   frame 1: scrollto 0 544, playerat 120 272 (world 120, 816: open), scrollspeed 1 0
+#   frame 1: scrollto 0 544, playerat 120 816 (world pixels: screen 120, 272; open), scrollspeed 1 0
 #   when scroll x reaches 6912 (not earlier): scrollspeed 1 -0.5 for 1024 frames (scroll y 544 -> 32, scroll x
 #   6912 -> 7936), then scrollspeed 1 0 at scroll y 32; stop with scroll x >= 11264 for the last boss.
 #   Stopping the scroll anywhere is fine; scrolling faster than 1 a frame sideways during the climb is not.
@@ -147,7 +147,8 @@ for r in range(H):
                 if m == 8 and m0 == 1 and h(cx, r + 7) < 0.35: grid[r][cx] = VENT
             else:
                 near = any(not S(r + dr, cx + dc) for dr in (-2, -1, 0, 1, 2) for dc in (-2, -1, 0, 1, 2))
-                col = int(h(cx, r) * 3) + (0 if near else 8)
+                hv = h(cx, r)
+                col = (0 if hv < 0.72 else 1 if hv < 0.93 else 2) + (0 if near else 8)
                 for k, (dr, dc) in enumerate(((-1, -1), (-1, 1), (1, 1), (1, -1))):
                     if not S(r + dr, cx + dc): col = 4 + k; break
                 grid[r][cx] = code(1, base + 1, col)
@@ -174,14 +175,14 @@ far = [[False] * FW for _ in range(FH)]
 cx = 0
 while cx < FW:
     w = 2 + int(h(cx, 900) * 4)
-    top = 7 + int(h(cx, 901) * 13)
+    top = 10 + int(h(cx, 901) * 10)
     if cx + w > FW: w = FW - cx
     for c in range(cx, cx + w):
         for r in range(top, FH): far[r][c] = True
     if w >= 4 and h(cx, 902) < 0.5:               # a spire on the wider towers
         m = cx + w // 2
         for r in range(max(0, top - 3), top): far[r][m] = True
-    cx += w + 1 + int(h(cx, 903) * 4)
+    cx += w + 2 + int(h(cx, 903) * 5)
 for c in range(FW):
     for r in range(FH - 3, FH): far[r][c] = True
 
@@ -201,11 +202,34 @@ for r in range(FH):
         if m:
             fgrid[r][c] = code(2, 8, m)
         else:
-            fgrid[r][c] = code(2, 9, int(h(c, r + 50) * 4) if h(c, r + 60) < 0.3 else 4 + int(h(c, r) * 3))
+            fgrid[r][c] = code(2, 9, int(h(c, r + 50) * 4) if h(c, r + 60) < 0.45 else 4 + int(h(c, r) * 3))
 
-chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!$%&*+-/:;<=>?@^_~|(){}[],'\""
+# The night sky (bank 0), a fixed plane of 32 x 32 tiles laid from a few tiles of the sky sheet
+# (art/stage5/make_world.py): star tiles in the top seven rows, the rows paling to the horizon below them, and
+# the moon once, in plane columns 26..29, rows 1..4 (plane x 832..960: at a sixteenth of the scroll it comes
+# in at the right as the ledge does and stands high on the left over the last arena).
+SKY_STARS = [(2, 7), (4, 10), (1, 13), (5, 8)]
+SKY_LOW = [6, 9]
+MOON_C0 = 26
+sky = [[0] * 32 for _ in range(32)]
+for r in range(32):
+    for c in range(32):
+        rr = r % 16
+        if 1 <= rr <= 4 and MOON_C0 <= c < MOON_C0 + 4:
+            sky[r][c] = code(0, rr, c - MOON_C0 + 1)
+        elif rr < 7 or rr == 15:
+            sr, sc = SKY_STARS[int(h(c, r + 300) * 4)]
+            sky[r][c] = code(0, sr, sc)
+        elif rr <= 10:
+            sky[r][c] = code(0, rr, SKY_LOW[int(h(c, r + 400) * 2)])
+        else:
+            sky[r][c] = code(0, rr, 6)
+# legend characters: any but '.', '#' (a comment), '"' (a quote) and ',' (a separator)
+chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789!$%&*+-/:;<=>?@^_~|(){}[]`'\\"
+used = {c for g in (grid, fgrid, sky) for row in g for c in row if c}
+assert len(used) <= len(chars), f"{len(used)} tile codes, but only {len(chars)} legend characters"
 legend = {}
-for g in (grid, fgrid):
+for g in (grid, fgrid, sky):
     for row in g:
         for c in row:
             if c and c not in legend: legend[c] = chars[len(legend)]
@@ -221,9 +245,11 @@ for c, ch in sorted(legend.items(), key=lambda kv: kv[1]):
     out.append(f"legend {ch} 0x{c:04X}")
 out.append("basis 3")
 out.append("")
-out.append("layer fix\nopacity 255\ndepth 250\nparallax 0.0625 0\npicture 0 32 32\n")
+out.append("layer fix\nopacity 255\ndepth 250\nparallax 0.0625 0")
+for r in range(32): out.append("row " + "".join(legend[c] for c in sky[r]))
+out.append("")
 out.append("layer free\nopacity 255\ndepth 220\nparallax 0.25 0\nreturn 16 0\npicture 3 64 16\n")
-out.append(f"layer free\nopacity 255\ndepth 180\nparallax 0.5 0.5\nreturn {FW} 0")
+out.append(f"layer free\nopacity 240\ndepth 180\nparallax 0.5 0.5\nreturn {FW} 0")
 for b in range(0, FW, 32):
     if b: out.append("chunk")
     for r in range(FH):

@@ -110,6 +110,8 @@ const std::vector<std::pair<int, std::vector<int>>> kBuiltStageEntries = {
     {2, {43, 55, 65, 70, 75, 80, 93, 340, 341, 342, 343, 322, 323}},
     {3, {44, 56, 66, 71, 76, 81, 94, 95, 96, 97, 146, 147, 149, 322, 324}},
     {4, {45, 57, 67, 72, 77, 82, 98, 99, 344, 345, 150, 151, 346, 322, 325}},
+    // Stage 5's world: the flagship's map, terrain and tile animation, the night sky, the hull and the far fleet.
+    {5, {68, 73, 78, 83, 100, 101, 102}},
 };
 struct StageActs {
     int stage;  // 1..5
