@@ -112,6 +112,7 @@ const std::vector<std::pair<int, std::vector<int>>> kBuiltStageEntries = {
     {4, {45, 57, 67, 72, 77, 82, 98, 99, 344, 345, 150, 151, 346, 322, 325}},
     // Stage 5's world: the flagship's map, terrain and tile animation, the night sky, the hull and the far fleet.
     {5, {68, 73, 78, 83, 100, 101, 102}},
+    {5, {322, 326, 327, 328}},  // stage 5's theme, last boss and eclipse
 };
 struct StageActs {
     int stage;  // 1..5
