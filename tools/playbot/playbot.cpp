@@ -55,6 +55,7 @@ constexpr int kExitUsage = 2;
 constexpr int kFrameLimit = 60 * 60 * 10;    // ten minutes: a stage that runs longer has gone wrong
 constexpr float kSpeed = 4.0f;               // the heroine's speed in pixels a frame
 constexpr std::uint64_t kDemoFrames = 2400;  // a demo shows 30 s at most; it keeps 40 s of the play
+constexpr std::uint32_t kDemoButtons = 0x7FF;  // the button bits a demo's key stream carries
 
 // ---------------------------------------------------------------------------------------------------------
 // Running the game without the frame loop.
@@ -515,6 +516,14 @@ bool writeDemoText(const std::string& path, const input::sysKeyPlayer& player, s
         frames += std::uint64_t{e.repeat} + 1;
         std::string b;
         const std::uint32_t h = e.input[0];
+        // The letters cover movement, shot and option; a frame that also turns the magic slots is written as its
+        // button word, so that the demo casts the same magic as the clear.
+        constexpr std::uint32_t kLettered =
+            input::kBtnUp | input::kBtnDown | input::kBtnLeft | input::kBtnRight | input::kBtnShot | input::kBtnOption;
+        if (h & ~kLettered & kDemoButtons) {
+            out << "hold " << e.repeat + 1 << ' ' << (h & kDemoButtons) << '\n';
+            continue;
+        }
         if (h & input::kBtnUp) b += 'u';
         if (h & input::kBtnDown) b += 'd';
         if (h & input::kBtnLeft) b += 'l';
