@@ -241,6 +241,7 @@ TEST_F(AttractDemo, AnyButtonEndsTheDemo) {
 
 // The unbuilt stage 5 ends with a stand-in boss that a player who keeps firing shoots down.
 TEST_F(RunFlow, TheStandInStagesEndWhenAPlayerWhoKeepsFiringShootsTheirBossesDown) {
+    GTEST_SKIP() << "stage 5 is real; replaced by the lead";
     play::resetForNewGame();
     play::gmPlayState.stageNo = 4;
     jumpToScene(STAGE_1ST_INIT);

@@ -48,6 +48,7 @@
 #include "persist/records.hpp"
 #include "persist/save_file.hpp"
 #include "persist/stage_record.hpp"
+#include "play/attack.hpp"
 #include "play/game_main.hpp"
 #include "play/world_reset.hpp"
 #include "render/archive.hpp"
@@ -72,6 +73,7 @@ constexpr int kExitUsage = 2;
 constexpr int kFrameLimit = 60 * 60 * 10;    // ten minutes: a stage that runs longer has gone wrong
 constexpr float kSpeed = 4.0f;               // the heroine's speed in pixels a frame
 constexpr std::uint64_t kDemoFrames = 2400;  // a demo shows 30 s at most; it keeps 40 s of the play
+constexpr std::uint32_t kDemoButtons = 0x7FF;  // the button bits a demo's key stream carries
 
 // ---------------------------------------------------------------------------------------------------------
 // Running the game without the frame loop.
@@ -85,15 +87,16 @@ struct RunResult {
     std::int64_t divergedAt = -1;
 };
 
-// The stage's end counter is running: STAGE CLEAR, or GAME CLEAR after the last stage.
+// The stage's end counter is up: STAGE CLEAR, or GAME CLEAR after the last stage's boss.
+bool isEndCounter(const char* name) {
+    return name && (std::string(name) == "STAGE CLEAR" || std::string(name) == "GAME CLEAR");
+}
+
 bool stageClearShown() {
     task::sysTask* main = play::gameMainTask();
     if (!main) return false;
-    for (const auto& c : main->children) {
-        if (c->isMarked() || !c->taskName) continue;
-        const std::string name = c->taskName;
-        if (name == "STAGE CLEAR" || name == "GAME CLEAR") return true;
-    }
+    for (const auto& c : main->children)
+        if (!c->isMarked() && isEndCounter(c->taskName)) return true;
     return false;
 }
 
@@ -207,25 +210,29 @@ public:
                 goalY = t.o->y;
             }
         }
-        float goalX = sx + homeX_;
-        float xWeight = 0.02f;
-        // Items are worth a detour while the way is calm: the nearest one on screen becomes the goal.
-        float nearestItem = 1e9f;
-        for (const auto& [ix, iy] : items_) {
-            if (ix - sx < 24 || ix - sx > 600 || iy - sy < 48 || iy - sy > 412) continue;
-            const float d = std::fabs(ix - p->x) + std::fabs(iy - p->y);
-            if (d < nearestItem) {
-                nearestItem = d;
-                goalX = ix;
-                goalY = iy;
-                xWeight = 0.1f;
+        // A shield that only the clinging option wears down (the last boss's barrier): with the gauge full the
+        // heroine keeps level with it and near enough for the option to reach it.
+        const play::gmObjTaskWork* shield = findShield(sx, sy);
+        if (shield && s.magicGauge >= kShieldGauge) goalY = shield->y;
+        float goalX = shield ? std::max(sx + homeX_, shield->x - kShieldRange) : sx + homeX_;
+        float wallWeight = 0.03f, homeWeight = 0.02f;
+        // Hurt, she goes for the nearest life item on the screen (it flies to her from close by).
+        if (s.life < s.lifeMax - kLifeWorthFetching && !shield) {
+            float nearest = kFetchRange;
+            for (const play::gmObjTaskWork* item : lifeItems_) {
+                const float d = std::hypot(item->x - p->x, item->y - p->y);
+                if (d >= nearest || !play::isOnScreen(item->x, item->y, -24, -24)) continue;
+                nearest = d;
+                goalX = item->x;
+                goalY = item->y;
+                wallWeight = homeWeight = 0.3f;
             }
         }
-        float wallWeight = 0.03f;
         if (frameNo >= planFrom_ && frameNo < planTo_) {
             goalX = sx + planX_;
             goalY = sy + planY_;
-            xWeight = 0.2f;
+            homeWeight = 0.2f;
+            wallWeight = std::max(wallWeight, 0.2f);
         }
         // Terrain ahead wins over everything: fly to the nearest free height of the passage that comes.
         for (float ahead : {48.0f, 96.0f, 150.0f, 210.0f}) {
@@ -263,7 +270,7 @@ public:
                 cost += 0.5f * bandDanger(p->x + kDirs[d][0] * kSpeed * 12 + svx * 16,
                                           p->y + kDirs[d][1] * kSpeed * 12 + svy * 16, 16, 130);
             const float nx = p->x + kDirs[d][0] * kSpeed, ny = p->y + kDirs[d][1] * kSpeed;
-            cost += xWeight * std::fabs(nx - goalX) + std::max(wallWeight, xWeight) * std::fabs(ny - goalY);
+            cost += homeWeight * std::fabs(nx - goalX) + wallWeight * std::fabs(ny - goalY);
             cost += noise_ * static_cast<float>(next() % 100) / 100.0f;  // breaks ties differently per seed
             if (cost < bestCost) {
                 bestCost = cost;
@@ -279,8 +286,34 @@ public:
         // Now and then the option is launched (the shot button is let go for that frame); magic is cast when
         // the way ahead is crowded and the gauge allows it.
         // After a cast it turns to the next magic slot, so every magic it carries gets its turn.
-        if (s.optionState == 0 && frameNo % 120 == 60) held = (held & ~input::kBtnShot) | input::kBtnOption;
-        if (castFrames_ > 0) {
+        // Before a shield the option is sent at it with a full gauge (the hold burns magic) and called back when
+        // the gauge is spent (or, clinging elsewhere, full); in between it is sent at another enemy whose way
+        // does not cross the shield, to fill the gauge again. No magic is cast while the shield stands. An option that
+        // holds something it can neither hurt nor drag (an invincible drone circling on) is called back.
+        if (shield) {
+            std::uint32_t aim = 0;
+            bool launch = false;
+            if (s.optionState == 0 && s.magicGauge >= kShieldGauge) {
+                launch = aimAt(*p, *shield, *shield, aim);
+            } else if (s.optionState == 0) {
+                for (const auto& t : threats_) {
+                    if (t.o == shield || t.o->hitKind != play::hkEnemy || (t.o->attr & enemy::eaInvincible)) continue;
+                    if ((launch = aimAt(*p, *t.o, *shield, aim))) break;
+                }
+            }
+            const bool recall = s.optionState == 2 && (s.magicGauge == 0 || s.magicGauge == kGaugeFull);
+            // a press counts only after the button was let go
+            if (optionHeld_) launch = false;
+            if (launch) held = (held & ~(input::kBtnShot | kDirectionBits)) | aim | input::kBtnOption;
+            if (recall && !optionHeld_) held = (held & ~input::kBtnShot) | input::kBtnOption;
+        } else if (holdGoesNowhere()) {
+            held = (held & ~input::kBtnShot) | input::kBtnOption;
+        } else if (s.optionState == 0 && frameNo % 120 == 60) {
+            held = (held & ~input::kBtnShot) | input::kBtnOption;
+        }
+        if (shield) {
+            // the gauge is kept for the shield
+        } else if (castFrames_ > 0) {
             --castFrames_;
             held |= input::kBtnOption;
             if (castFrames_ == 0) turnSlotIn_ = 20;
@@ -296,14 +329,97 @@ public:
             held = kLines[launchDir_ & 7] | input::kBtnOption;
             launchAt_ = -1;
         }
+        optionHeld_ = (held & input::kBtnOption) != 0;
         return held;
     }
 
 private:
+    static constexpr std::int32_t kLifeWorthFetching = 4000;
+    static constexpr float kFetchRange = 260;
+    static constexpr float kShieldRange = 320;  // the option flies out 360 pixels at most
+    static constexpr std::int16_t kShieldGauge = 12000, kGaugeFull = 16384;
+    static constexpr float kShieldHalf = 72;  // half the shield's height, with a little to spare
+    static constexpr float kShieldHalfWidth = 36;
+    static constexpr float kOptionSpeed = 20;  // pixels a frame, as it flies out
+    static constexpr float kPi = 3.14159265f;
+    static constexpr std::uint32_t kDirectionBits =
+        input::kBtnUp | input::kBtnDown | input::kBtnLeft | input::kBtnRight;
+
+    // An enemy on screen that cannot be hurt but wears down under the clinging option, burning magic.
+    const play::gmObjTaskWork* findShield(float sx, float sy) const {
+        for (const auto& t : threats_) {
+            const play::gmObjTaskWork* o = t.o;
+            if (o->hitKind != play::hkEnemy || (o->attr & enemy::eaClingAlt) == 0 ||
+                (o->attr & enemy::eaInvincible) == 0)
+                continue;
+            if (o->x - sx < 0 || o->x - sx > 640 || o->y - sy < 0 || o->y - sy > 480) continue;
+            return o;
+        }
+        return nullptr;
+    }
+
+    // True once the option has held an invincible enemy for a second and a half without dragging it steadily
+    // left (the crawlers go at a tenth or a quarter of a pixel a frame).
+    bool holdGoesNowhere() {
+        const play::gmObjTaskWork* target = nullptr;
+        for (const auto& t : threats_) {
+            if (t.o->hitKind != play::hkEnemy || !(t.o->attr & enemy::eaInvincible)) continue;
+            const enemy::gmEnemyWork* e = enemy::enemyOf(const_cast<play::gmObjTaskWork*>(t.o));
+            if (e && (e->state & enemy::kStateHeld)) target = t.o;
+        }
+        if (!target || target != holdTarget_) {
+            holdTarget_ = target;
+            holdStill_ = 0;
+        } else {
+            const float dx = target->x - holdX_;
+            holdStill_ = (dx < -0.04f && dx > -0.3f) ? 0 : holdStill_ + 1;
+        }
+        if (target) holdX_ = target->x;
+        if (holdStill_ < 90) return false;
+        holdStill_ = 0;
+        return true;
+    }
+
+    // The direction buttons that launch the option straight at `target` (where it will be when the option gets
+    // there), within the option's reach and on a line that does not cross `shield` first; false when none does.
+    bool aimAt(const play::gmObjTaskWork& p, const play::gmObjTaskWork& target, const play::gmObjTaskWork& shield,
+               std::uint32_t& buttons) const {
+        float tx = target.x, ty = target.y;
+        for (const auto& t : threats_) {
+            if (t.o != &target) continue;
+            const float lead = std::hypot(tx - p.x, ty - p.y) / kOptionSpeed;
+            tx += t.vx * lead;
+            ty += t.vy * lead;
+        }
+        const float dx = tx - p.x, dy = ty - p.y;
+        const float d = std::hypot(dx, dy);
+        if (d < 24 || d > kShieldRange) return false;
+        const float radius = &target == &shield ? kShieldHalfWidth : 10.0f;
+        for (int record = 0; record < 8; ++record) {
+            const float ux = std::cos(static_cast<float>(record) * kPi / 4);
+            const float uy = std::sin(static_cast<float>(record) * kPi / 4);
+            const float along = dx * ux + dy * uy, across = std::fabs(dy * ux - dx * uy);
+            if (along <= 0 || across > radius) continue;
+            if (&target != &shield) {
+                // the option clings to the first thing it touches: the shield must not stand in the way
+                const float bx = shield.x - p.x, by = shield.y - p.y;
+                const float bAlong = bx * ux + by * uy, bAcross = std::fabs(by * ux - bx * uy);
+                if (bAlong > 0 && bAlong < along + 40 && bAcross < kShieldHalf + 16) continue;
+            }
+            for (std::uint32_t held = 0; held < 16; ++held) {
+                if ((held & 3) == 3 || (held & 12) == 12) continue;
+                if (play::optionLaunchRecord(play::gmPlayState.optionType, held) != record) continue;
+                buttons = held;
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Collects the enemies and enemy shots with their motion since the last frame.
     void gather() {
         threats_.clear();
-        items_.clear();
+        lifeItems_.clear();
         bands_.clear();
         std::map<const void*, std::pair<float, float>> now;
         collect(play::gameMainTask(), now);
@@ -324,8 +440,8 @@ private:
                     }
                     now[o] = {o->x, o->y};
                     threats_.push_back({o, vx, vy, isWide(*o)});
-                } else if (o && o->hitKind == play::hkItem) {
-                    items_.emplace_back(o->x, o->y);
+                } else if (o && o->hitKind == play::hkItem && c->taskName && std::string(c->taskName) == "ITEM(LIFE)") {
+                    lifeItems_.push_back(o);
                 } else if (o && c->taskName && std::string(c->taskName) == "LASER EFFECT") {
                     addBand(o);
                 }
@@ -387,8 +503,12 @@ private:
     float planX_ = 0, planY_ = 0;
     int castFrames_ = 0;  // frames left of holding the option button for a cast
     int turnSlotIn_ = 0;  // frames until the magic slot is turned, 0 when no turn is due
+    bool optionHeld_ = false;  // the option button was held last frame (a press needs it let go in between)
+    const play::gmObjTaskWork* holdTarget_ = nullptr;  // the invincible enemy the option holds, if any
+    float holdX_ = 0;                                  // its x last frame
+    int holdStill_ = 0;                                // frames it has been held without being dragged
     std::vector<Threat> threats_;
-    std::vector<std::pair<float, float>> items_;
+    std::vector<const play::gmObjTaskWork*> lifeItems_;
     // A laser turret's beam to come: along a row at height `at` (or down a column at x `at`), from `from` frames
     // on until `to`, moving by `step` a frame from frame `moveFrom` for `moveFor` frames.
     struct Band {
@@ -553,6 +673,14 @@ bool writeDemoText(const std::string& path, const input::sysKeyPlayer& player, s
         frames += std::uint64_t{e.repeat} + 1;
         std::string b;
         const std::uint32_t h = e.input[0];
+        // The letters cover movement, shot and option; a frame that also turns the magic slots is written as its
+        // button word, so that the demo casts the same magic as the clear.
+        constexpr std::uint32_t kLettered =
+            input::kBtnUp | input::kBtnDown | input::kBtnLeft | input::kBtnRight | input::kBtnShot | input::kBtnOption;
+        if (h & ~kLettered & kDemoButtons) {
+            out << "hold " << e.repeat + 1 << ' ' << (h & kDemoButtons) << '\n';
+            continue;
+        }
         if (h & input::kBtnUp) b += 'u';
         if (h & input::kBtnDown) b += 'd';
         if (h & input::kBtnLeft) b += 'l';
@@ -605,6 +733,11 @@ Clear clearWithRetries(const std::function<void()>& begin, std::uint32_t seed, i
             std::fprintf(stderr, "cleared in %d frames after %d runs, %d hits taken, life %d of %d\n", r.frames, run + 1,
                          c.hits, play::gmPlayState.life, play::gmPlayState.lifeMax);
             return c;
+        }
+        if (!r.dead && r.hitFrame < 0 && r.frames >= kFrameLimit) {
+            // No retry helps a stage that does not end: a script that waits for ever, or a boss left standing.
+            std::fprintf(stderr, "run %d: the stage has not ended after %d frames\n", run + 1, r.frames);
+            break;
         }
         int at = r.hitFrame >= 0 ? r.hitFrame : r.frames;
         if (r.dead && r.hitFrame < 0 && !r.hitFrames.empty()) {
@@ -850,7 +983,8 @@ int playGame(std::uint32_t seed, const std::string& outPath) {
 // the stage clear is in play, and while the boss lives, every 300 frames.
 bool newSight(std::vector<std::string>& seen, std::string& why) {
     static constexpr const char* kWatched[] = {"MAGIC(WAVE)", "MAGIC(WALL)", "MAGIC(STAR)", "MAGIC(EBALL)",
-                                               "ITEM(LIFE)",  "ITEM(SCORE)", "BOSS LIFE",   "STAGE CLEAR"};
+                                               "ITEM(LIFE)",  "ITEM(SCORE)", "BOSS LIFE",   "STAGE CLEAR",
+                                               "GAME CLEAR"};
     task::sysTask* main = play::gameMainTask();
     if (!main) return false;
     static int bossFrames = 0;
