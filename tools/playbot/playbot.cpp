@@ -702,13 +702,15 @@ struct Clear {
 // Plays the stage that `begin` leads into until the bot clears it: after a hit it goes back a little and
 // tries again another way; where a dozen tries all fail it takes the hit and goes on.
 // `patience` is the number of tries at one place before a hit is taken there.
-Clear clearWithRetries(const std::function<void()>& begin, std::uint32_t seed, int runLimit = 400, int patience = 12) {
+// `maxHits` caps the hits it may choose to take.
+Clear clearWithRetries(const std::function<void()>& begin, std::uint32_t seed, int runLimit = 400, int patience = 12,
+                       int maxHits = 1 << 30) {
     Clear c;
     std::vector<std::uint32_t> prefix;
     int triesHere = 0;
     std::map<int, int> triesByPlace;  // tries at each place a hit came, by the frame it first came
     int lastAt = 0;                   // the frame of the last hit
-    int hitCap = 1 << 30;  // the most hits the life lasts through, once a death has shown it
+    int hitCap = maxHits;  // the most hits the life lasts through, once a death has shown it
     std::uint32_t botSeed = seed * 2654435761u + 7;
     for (int run = 0; run < runLimit; ++run) {
         Bot bot(botSeed, triesHere % 15);
@@ -920,6 +922,9 @@ int playGame(std::uint32_t seed, const std::string& outPath) {
     const std::uint32_t tick = seed * 7919u + 1000u;
     // A stage whose buttons from the last recording still clear it as they did is kept as it is.
     const auto earlier = readEarlierGame(outPath, tick);
+    // VELNOR_RUN_MAXHITS=N: no stage before the last may cost more than N hits, so that enough life is left for
+    // the last one.
+    const int maxHits = std::getenv("VELNOR_RUN_MAXHITS") ? std::atoi(std::getenv("VELNOR_RUN_MAXHITS")) : 1 << 30;
     std::vector<std::vector<std::uint32_t>> cleared;
     std::ostringstream text;
     text << "# A whole normal game played by velnor-playbot (scripts/record-run): GAME INIT with the clock held at\n"
@@ -942,7 +947,7 @@ int playGame(std::uint32_t seed, const std::string& outPath) {
             const auto& [buttons, hits] = earlier[static_cast<std::size_t>(stage)];
             const RunResult r =
                 playOnce([&] { reached = driveGameTo(tick, stage, cleared); }, buttons, Bot(seed), hits, c.inputs);
-            if (reached && r.cleared && c.inputs == buttons) {
+            if (reached && r.cleared && c.inputs == buttons && (hits <= maxHits || stage + 1 == play::kStageCount)) {
                 std::fprintf(stderr, "the earlier recording still clears it\n");
                 c.cleared = true;
                 c.hits = hits;
@@ -951,7 +956,8 @@ int playGame(std::uint32_t seed, const std::string& outPath) {
         }
         if (!c.cleared) {
             c = clearWithRetries([&] { reached = driveGameTo(tick, stage, cleared) && reached; },
-                                 seed + static_cast<std::uint32_t>(stage), 3000, 40);
+                                 seed + static_cast<std::uint32_t>(stage), 3000, 40,
+                                 stage + 1 < play::kStageCount ? maxHits : 1 << 30);
         }
         if (!reached) {
             std::fprintf(stderr, "the game did not come to stage %d as before\n", stage + 1);
