@@ -29,6 +29,12 @@ def when(x, lead=660, after=1): return frame_at(x - lead, after)
 def screen(frame, x, y, t, extra=''): at(frame, f'enemy {t} screen {x} {y}' + (' ' + extra if extra else ''))
 def runner(frame, y, vx=-6.0, slow=0.1, away=-0.15, frames=50, vy=0.0):   # a sky runner from the right edge
     screen(frame, 680, y, 63, p(vx=vx, vy=vy, ax1=slow, ay1=0.0, ax2=away, ay2=0.0, frames=frames))
+def chaser(frame, y, frames=55):   # a sky runner from behind the heroine: in from the left edge, braking, and away
+    screen(frame, -40, y, 63, p(vx=6.0, vy=0.0, ax1=-0.1, ay1=0.0, ax2=0.15, ay2=0.0, frames=frames))
+def column(frame, x, y=-470, surge=-1.0):   # a column let down from high above: its pods come into view late
+    screen(frame, x, y, 73, p(surge=surge))
+def divers(frame, x=540):   # a diver from above and one from below, closing on the heroine's height together
+    screen(frame, x, -40, 74); screen(frame + 8, x + 60, 520, 74)
 
 # --- the scroll, by frame: a pixel a frame over the first open sky, then two; it stops for the battleship over
 # the sloop, rises to the top of the map over the long flat deck for the tower and stops for it, stops for each
@@ -69,21 +75,34 @@ screen(520, 680, 240, 79)
 for k, y in enumerate((120, 200, 280)): screen(640 + 30 * k, 680, y, 79)
 screen(860, 680, 140, 64, p(vx=-3.0, vy=0.0, frames=60))
 screen(1000, 680, -60, 73, p(surge=-2.0))                       # the column's leader above the screen
+# the sky's edges are no shelter: runners skim the top and the bottom, skimmers hold the top lane, and the first
+# chasers come in from behind
+for k, y in enumerate((70, 410)): runner(420 + 16 * k, y, frames=45)
+for k, y in enumerate((60, 104)): screen(760 + 26 * k, 680, y, 79)
+chaser(1180, 90); chaser(1200, 380)
+screen(1320, 680, 240, 66); screen(1480, 680, 330, 64, p(vx=-3.0, vy=0.0, frames=50))
 # ---- the first frigate (columns 42-57, deck on row 12): deck guns fore and aft, a quarter gun amidships
 for x in (1440, 1472, 1760): world(when(x), x, deck_gun(12), 76)
 world(when(1664), 1664, quarter_gun(12), 77)
 screen(when(1500), 680, 120, 66)
 for k, y in enumerate((100, 180)): runner(when(1700) + 40 * k, y, frames=45)
 screen(when(1850), 420, 500, 62); screen(when(1850) + 20, 460, 500, 62)
+divers(when(1600)); screen(when(1750), 680, 80, 64, p(vx=-3.0, vy=0.0, frames=50))
 # ---- under the frigate's keel: divers and the charging gunship
 screen(when(2300), 560, 520, 74); screen(when(2300) + 60, 600, -40, 74)
 screen(when(2500), 720, 260, 75)
 for k, y in enumerate((200, 300, 380)): screen(when(2700) + 24 * k, 680, y, 79)
 screen(when(2900), 680, 340, 64, p(vx=-3.5, vy=0.0, frames=50))
 runner(when(3000), 260, frames=40)
+for k, y in enumerate((70, 400)): screen(when(3050) + 20 * k, 680, y, 79)
+chaser(when(3100), 120); chaser(when(3100) + 14, 330)
 # ---- over the sloop: the battleship, which only the option can drag back over the sloop's deck to sink it
 screen(SHIP_STOP, 380, 470, 62); screen(SHIP_STOP + 14, 520, 470, 62); screen(SHIP_STOP + 28, 300, 470, 62)
-at(SHIP, 'calm'); world(SHIP, 3760, 196, 85); at(SHIP, 'halt')
+at(SHIP, 'calm'); world(SHIP, 3760, 196, 85)
+# while the battleship holds the sky a column is let down late behind it (nothing else comes between the option
+# and the battleship: a battleship left afloat stays with the scroll for the rest of the stage)
+column(SHIP, 600, -470, -0.6)
+at(SHIP, 'halt')
 # ---- the cutter at mid height and the carrier: spinners, weaving gunships, barges, guns along the deck
 f0 = SHIP + 1
 screen(f0 + 120, 680, 120, 65, p(variant=0))
@@ -107,12 +126,19 @@ screen(when(7300, 660, f0), 680, 160, 64, p(vx=-3.0, vy=0.0, frames=60))
 screen(when(7300, 660, f0) + 30, 680, 320, 64, p(vx=-3.0, vy=0.0, frames=60))
 for x in (8256, 8512, 8960): world(when(x, 660, f0), x, deck_gun(13), 76)
 world(when(8704, 660, f0), 8704, quarter_gun(13), 77)
+for x in (8576, 8896): world(when(x, 660, f0), x, quarter_gun(13), 77)   # the corridor's floor fires up through it
 screen(when(8200, 660, f0), 680, 200, 67); screen(when(8450, 660, f0), 680, 280, 68)
 screen(when(8600, 660, f0), 560, -40, 74)
 for k, y in enumerate((150, 250, 350)): screen(when(8800, 660, f0) + 20 * k, 680, y, 79)
+# in the corridor there is no room to turn: chasers come up behind, a gunship brakes ahead
+chaser(when(8300, 660, f0), 200); chaser(when(8300, 660, f0) + 16, 290)
+screen(when(8650, 660, f0), 680, 240, 64, p(vx=-3.5, vy=0.0, frames=40))
 # ---- the long flat deck: the tower drops its blocks onto it, the scroll stops until they are gone
 screen(TOWER - 120, 680, 200, 78)
 at(TOWER, 'calm'); screen(TOWER, 0, 0, 83)
+for x in (9536, 9600): world(TOWER, x, deck_gun(13), 76)          # the deck's guns in front of the tower
+column(TOWER, 560, -470, -0.5)
+screen(TOWER, 680, 80, 78)
 at(TOWER_STOP + 1, 'halt')
 # ---- three cutters in the open: everything at once, harder
 f1 = TOWER_STOP + 2
@@ -127,10 +153,23 @@ screen(f1 + 800, 720, 240, 75)
 for k, y in enumerate((120, 220, 320, 420)): screen(f1 + 980 + 18 * k, 680, y, 79)
 screen(f1 + 1150, 540, 520, 74); screen(f1 + 1180, 600, -40, 74)
 screen(f1 + 1300, 680, 120, 66); screen(f1 + 1330, 680, 360, 67)
+# the cutters' gaps are held from both sides: chasers behind, gunships braking ahead, divers closing
+chaser(f1 + 520, 150); chaser(f1 + 536, 330)
+for k, y in enumerate((100, 380)): screen(f1 + 700 + 20 * k, 680, y, 64, p(vx=-3.5, vy=0.0, frames=40))
+divers(f1 + 1060, 520)
+chaser(f1 + 1240, 240)
 # ---- the open sky: the three large craft, each holding the scroll and the script
 for k, (t, extra) in enumerate(((80, ''), (81, ''), (82, p(up=1))), start=0):
     c = CRAFT[k]
-    at(c, 'calm'); screen(c, 700, 240, t, extra); at(c, 'halt')
+    at(c, 'calm'); screen(c, 700, 240, t, extra)
+    # ESCORTS
+    if k == 0:
+        screen(c, 680, 420, 78); screen(c, 680, 80, 78); screen(c, 720, 250, 75)
+    elif k == 1:
+        screen(c, 680, 420, 78); screen(c, 680, 80, 78); column(c, 560, -470, -0.8)
+    else:
+        screen(c, 680, 420, 78); screen(c, 680, 80, 78); screen(c, 680, 330, 65, p(variant=0))
+    at(c, 'halt')
     g = c + 1
     if k < 2:
         for j, y in enumerate((140, 340)): runner(g + 100 + 30 * j, y)
@@ -139,6 +178,7 @@ for k, (t, extra) in enumerate(((80, ''), (81, ''), (82, p(up=1))), start=0):
 f2 = CRAFT[2] + 1
 for x in (14400, 14656, 14944, 15040): world(when(x, 660, f2), x, deck_gun(12), 76)
 world(when(14720, 660, f2), 14720, quarter_gun(12), 77)
+for x in (14336, 15008): world(when(x, 660, f2), x, quarter_gun(12), 77)
 screen(when(14200, 660, f2), 680, 200, 68)
 screen(when(14300, 660, f2), 720, 240, 75)
 screen(when(14500, 660, f2), 680, 150, 78)
@@ -146,6 +186,10 @@ for k, y in enumerate((140, 220, 300)): runner(when(14700, 660, f2) + 24 * k, y)
 screen(when(14900, 660, f2), 680, 260, 65, p(variant=0))
 screen(when(15100, 660, f2), 680, 180, 66); screen(when(15100, 660, f2) + 30, 680, 300, 67)
 screen(when(15300, 660, f2), 480, 500, 62); screen(when(15300, 660, f2) + 16, 540, 500, 62)
+# between the flagship's escorts, fire from both ends of the corridor
+chaser(when(14600, 660, f2), 180); chaser(when(14600, 660, f2) + 16, 300)
+screen(when(14800, 660, f2), 680, 230, 64, p(vx=-3.5, vy=0.0, frames=40))
+chaser(when(15000, 660, f2), 240, 45)
 # ---- the open sky at the end: the winged machine
 at(BOSS_STOP + 1, 'fadeout 90')
 at(BOSS_STOP + 120, 'music 1')
@@ -154,15 +198,17 @@ screen(BOSS_STOP + 181, 660, -100, 69)
 at(BOSS_STOP + 182, 'halt')
 ev.sort()
 head = f"""# Event script of stage 4, the sky fleet above the clouds. Written by make_events.py along the scroll: runners
-# and skimmers in the open sky, the first frigate with guns on its deck, divers and the charging gunship under
-# a frigate's keel, the battleship over the sloop (the scroll stops, frame {SHIP}, until the option drags it back
-# past the sloop's deck and it sinks, or its time is up), spinners, weaving gunships, barges and deck guns along
-# the cutter and the long carrier, the corridor between a cruiser overhead and a ship below, the long flat deck
-# where the tower drops its blocks (the scroll rises to the map's top and stops, frame {TOWER_STOP}, until they
-# are gone), the three cutters with everything at once, the three large craft in the open sky (each stops the
-# scroll and holds the script, frames {CRAFT[0]}, {CRAFT[1]}, {CRAFT[2]}), the flagship's escort, and the open sky
-# at the end (the scroll stops at frame {BOSS_STOP}; the boss-arrival conversation, the boss music and the
-# winged machine). Guns on decks and the battleship are placed in world pixels, fliers in screen pixels."""
+# and skimmers in the open sky, on its edges too, and chasers from behind; the first frigate with guns on its
+# deck, divers and the charging gunship under a frigate's keel, the battleship over the sloop (the scroll stops,
+# frame {SHIP}, until the option drags it back past the sloop's deck and it sinks, or its time is up; a column
+# is let down behind it), spinners, weaving gunships, barges and deck guns along the cutter and the long
+# carrier, the corridor between a cruiser overhead and a ship below (guns fire up through it), the long flat
+# deck where the tower drops its blocks (the scroll rises to the map's top and stops, frame {TOWER_STOP}, until
+# they are gone), the three cutters with everything at once, the three large craft in the open sky (each stops
+# the scroll and holds the script, frames {CRAFT[0]}, {CRAFT[1]}, {CRAFT[2]}, each with weaving gunships of its
+# own), the flagship's escort, and the open sky at the end (the scroll stops at frame {BOSS_STOP}; the
+# boss-arrival conversation, the boss music and the winged machine). Guns on decks and the battleship are
+# placed in world pixels, fliers in screen pixels."""
 out = [head]
 last = None
 for frame, _, text in ev:

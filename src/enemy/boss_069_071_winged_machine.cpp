@@ -77,8 +77,10 @@ constexpr std::int32_t kRootAimedMiddleFrom = 300, kRootAimedLastFrom = 500;
 // Mode 2: pairs of fast needles that sweep up and down with a wing of their own.
 constexpr Gun kRootPairGun{
     .kind = 14, .count = 2, .flags = sfFan, .spread = 0.24f, .interval = 4, .firstTimer = 20, .angle = kPi};
-constexpr float kPairSweep = 0.6f, kPairSweepStep = 0.018f;
-constexpr Gun kRootFinalGun{.kind = 13, .flags = sfAimAlways, .interval = randomInterval(15, 20), .firstTimer = 30};
+constexpr float kPairSweep = 0.85f, kPairSweepStep = 0.03f;
+// The final mode: aimed pairs of fast needles from both roots while the machine rampages.
+constexpr Gun kRootFinalGun{.kind = 14, .count = 2, .flags = sfAimAlways | sfFan, .spread = 0.3f,
+                            .interval = randomInterval(12, 16), .firstTimer = 30};
 
 float screenX(const play::gmObjTaskWork* o) { return o->x - stage::scroll.scrollX; }
 float screenY(const play::gmObjTaskWork* o) { return o->y - stage::scroll.scrollY; }

@@ -15,4 +15,9 @@ struct LocalTime {
 
 LocalTime localTime();
 
+// A held clock, for headless runs that must come out the same every time (a whole game recorded by the play
+// bot and the test that plays it again): while held, tickCount and localTime return the held values.
+void holdClock(std::uint32_t tick, const LocalTime& time);
+void releaseClock();
+
 }  // namespace kit

@@ -417,6 +417,46 @@ TEST_F(Machine, TheWingsAreChainsOfJointsThatSweepWidestInTheFirstMode) {
     EXPECT_GT(sweep0, 2.5f * sweep1) << "the other modes only flutter them";
 }
 
+// While it rampages both roots fire pairs of fast needles (kind 14, speed 8) aimed at the heroine, each root
+// every 13 to 16 frames.
+TEST_F(Machine, InTheFinalModeTheRootsFireAimedNeedlePairs) {
+    runToMode(6);
+    ASSERT_EQ(m().step, 3);
+    std::set<task::sysTask*> roots;
+    for (auto* r : parts(70)) roots.insert(r);
+    ASSERT_EQ(roots.size(), 2u);
+    std::map<task::sysTask*, std::vector<int>> volleys;
+    for (int f = 0; f < 400 && o->life >= 0; ++f) {
+        std::map<task::sysTask*, std::vector<play::gmObjTaskWork*>> made;
+        for (auto* shot : fresh)
+            if (roots.count(shot->link.live())) made[shot->link.live()].push_back(shot);
+        for (auto& [r, shots] : made) {
+            volleys[r].push_back(f);
+            ASSERT_EQ(shots.size(), 2u) << "a pair";
+            play::gmObjTaskWork* ro = play::objOf(r);
+            const float aim = std::atan2(play::gmPlayState.playerY - ro->y, play::gmPlayState.playerX - ro->x);
+            float off[2];
+            for (std::size_t i = 0; i < 2; ++i) {
+                EXPECT_EQ(shots[i]->acts[0].actNumber, kActNeedle);
+                const auto& w = shots[i]->workAs<enemy::gmEneShotWork>();
+                EXPECT_FLOAT_EQ(w.speed, 8);
+                off[i] = std::remainder(w.heading - aim, 2 * kPi);
+            }
+            EXPECT_LT(std::fabs(off[0] + off[1]) / 2, 0.05f) << "the pair is aimed at her";
+            EXPECT_NEAR(std::fabs(off[0] - off[1]), 0.3f, 1e-3) << "one needle either side";
+        }
+        step();
+    }
+    EXPECT_EQ(volleys.size(), 2u) << "both roots fire";
+    for (const auto& [r, fr] : volleys) {
+        EXPECT_GE(fr.size(), 400u / 17);
+        for (std::size_t i = 1; i < fr.size(); ++i) {
+            EXPECT_GE(fr[i] - fr[i - 1], 13);
+            EXPECT_LE(fr[i] - fr[i - 1], 16);
+        }
+    }
+}
+
 TEST_F(Machine, TheFinalModeRampagesAndBlowsItselfUpWithAWarning300FramesBefore) {
     runToMode(6);
     ASSERT_EQ(m().step, 3);

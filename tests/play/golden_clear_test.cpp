@@ -175,7 +175,7 @@ TEST_F(GoldenClear, TheAttractDemoPlaysTheClearsOpening) {
     for (std::size_t i = 0; i < clear.size(); ++i) ASSERT_EQ(clear[i], demo[i]) << "frame " << i;
 }
 
-// The attract demos of stages 2, 3 and 5 (archive entries 43, 44 and 46, made from the openings of the golden
+// The attract demos of stages 2 to 5 (archive entries 43 to 46, made from the openings of the golden
 // clears by scripts/record-clear) fly their 30 seconds with the heroine alive and shoot enemies down. (A demo starts
 // with the demo's life, not the practice run's, so its play state is not the clear's frame for frame.)
 TEST_F(GoldenClear, TheLaterStagesAttractDemosFlyTheirOpenings) {
@@ -183,7 +183,7 @@ TEST_F(GoldenClear, TheLaterStagesAttractDemosFlyTheirOpenings) {
         std::int32_t stage;
         float scrolledPast;  // the scroll has come at least this far
     };
-    for (const Case& c : {Case{1, 1700.0f}, Case{2, 1200.0f}, Case{4, 2800.0f}}) {
+    for (const Case& c : {Case{1, 1700.0f}, Case{2, 1200.0f}, Case{3, 2800.0f}, Case{4, 2800.0f}}) {
         SCOPED_TRACE("stage " + std::to_string(c.stage + 1));
         constexpr int kDemoFrames = 1800;
         const Outcome out = run(play::kPlayDemo, kDemoFrames, nullptr, c.stage);

@@ -6,9 +6,15 @@
 //       hit when no retry avoids it (when her life runs out, it goes back before the last hit it took). It
 //       fetches life items when hurt, and wears the last boss's barrier down with the option. Writes the cleared stage's recording (a save-file container with a state
 //       check at every key change) and, when asked, its first 40 s as a demo source text (data/stageN/).
+//   velnor-playbot run ARCHIVE SEED OUT.txt
+//       Plays a whole normal game, GAME INIT to the ending, with the clock held (see driveGameTo below), and
+//       writes its buttons and what each stage came to (tests/golden/run/game.txt).
 //   velnor-playbot naive ARCHIVE STAGE SEED weave|climb
 //       Plays the first minute as a newcomer would (SHOT held, weaving up and down or climbing, no option) and
 //       reports how long she lasted and the hits taken in each six seconds.
+//   velnor-playbot probe ARCHIVE STAGE SEED
+//       Plays the stage once with the bot, no retries and every hit taken, and reports the hits a minute: the
+//       pressure on a player who dodges well but cannot see what comes.
 //   velnor-playbot replay ARCHIVE STAGE IN.rec [SHOTDIR FRAME...|auto]
 //       Plays a recording back as a stage replay and reports whether it followed its checks and whether the
 //       stage was cleared; with SHOTDIR, saves a screenshot at each FRAME given, and with `auto` also when a
@@ -19,32 +25,44 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/scene_table.hpp"
+#include "core/app_state.hpp"
 #include "core/random.hpp"
+#include "core/settings.hpp"
 #include "input/game_input.hpp"
 #include "input/key_player.hpp"
+#include "kit/clock.hpp"
 #include "kit/files.hpp"
 #include "kit/window.hpp"
+#include "persist/records.hpp"
+#include "persist/save_file.hpp"
 #include "persist/stage_record.hpp"
 #include "play/attack.hpp"
 #include "play/game_main.hpp"
+#include "play/world_reset.hpp"
 #include "render/archive.hpp"
 #include "render/draw_list.hpp"
 #include "render/media_sets.hpp"
 #include "scene/scene.hpp"
+#include "screens/screen_common.hpp"
+#include "screens/tutorial.hpp"
 #include "stage/fade.hpp"
 #include "stage/hit_check.hpp"
 #include "stage/scroll.hpp"
 #include "task/task.hpp"
+#include "world/enemy_params.hpp"
 #include "world/enemy_work.hpp"
 #include "world/obj_work.hpp"
 #include "world/play_state.hpp"
@@ -66,6 +84,7 @@ struct RunResult {
     bool dead = false;
     int frames = 0;     // frames of play (GAME MAIN frames)
     int hitFrame = -1;  // the frame of the first hit beyond those allowed, or -1
+    std::vector<int> hitFrames;  // the frames of the hits within those allowed
     std::int64_t divergedAt = -1;
 };
 
@@ -112,13 +131,34 @@ void frame(bool draw) {
     }
 }
 
+// One frame of play with `held` on the pad: what went down since the last frame counts as pressed, as it does
+// with real keys (the conversations turn their pages on a press of SHOT).
+std::uint32_t lastHeld = 0;
+void padFrame(std::uint32_t held, bool draw = false) {
+    input::padInput.btnPressed = held & ~lastHeld;
+    input::padInput.btnReleased = lastHeld & ~held;
+    input::padInput.btnHeld = held;
+    lastHeld = held;
+    frame(draw);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // The bot.
 
 struct Threat {
     const play::gmObjTaskWork* o;
     float vx, vy;
+    bool wide;  // its shape reaches far from its place
 };
+
+// True when the object's strike shape reaches more than 150 pixels from its place (a laser's beam).
+bool isWide(const play::gmObjTaskWork& o) {
+    const float x = o.x, y = o.y;
+    return stage::overlapsBox(o, {x - 700, y - 120, x - 150, y + 120}) ||
+           stage::overlapsBox(o, {x + 150, y - 120, x + 700, y + 120}) ||
+           stage::overlapsBox(o, {x - 120, y - 600, x + 120, y - 150}) ||
+           stage::overlapsBox(o, {x - 120, y + 150, x + 120, y + 600});
+}
 
 class Bot {
 public:
@@ -131,12 +171,29 @@ public:
         noise_ = style == 0 ? 0.5f : 6.0f;
     }
 
+    // A plan for one stretch of a retry: from frame `from` to frame `to` it keeps to screen height `y` and
+    // screen x `x` wherever the shots let it, to come to a danger from another place than before.
+    void plan(int from, int to, float x, float y) {
+        planFrom_ = from;
+        planTo_ = to;
+        planX_ = x;
+        planY_ = y;
+    }
+    // A launch of the option in direction `dir` (0..7, the launch lines) at frame `at`, or as soon after it as
+    // the option is back: to hold a gun whose fire cannot be dodged.
+    void planLaunch(int at, int dir) {
+        launchAt_ = at;
+        launchDir_ = dir;
+    }
+
     // The buttons of this frame, from the play state as the last frame left it.
     std::uint32_t choose(int frameNo) {
         const play::PlayState& s = play::gmPlayState;
         const play::gmObjTaskWork* p = s.playerWork;
         std::uint32_t held = input::kBtnShot;
         if (!p || !play::gameMainTask()) return held;
+        // A conversation holds play: SHOT is let go and pressed again to turn its pages.
+        if (task::pauseMask != 0) return (frameNo / 8) % 2 == 0 ? held : 0;
         gather();
         const stage::Box box = stage::computePlayerBox(*p);
         const float sx = stage::scroll.scrollX, sy = stage::scroll.scrollY;
@@ -172,6 +229,12 @@ public:
                 wallWeight = homeWeight = 0.3f;
             }
         }
+        if (frameNo >= planFrom_ && frameNo < planTo_) {
+            goalX = sx + planX_;
+            goalY = sy + planY_;
+            homeWeight = 0.2f;
+            wallWeight = std::max(wallWeight, 0.2f);
+        }
         // Terrain ahead wins over everything: fly to the nearest free height of the passage that comes.
         for (float ahead : {48.0f, 96.0f, 150.0f, 210.0f}) {
             const float x = p->x + ahead;
@@ -203,6 +266,10 @@ public:
             for (int hold : {4, 12}) {
                 cost += pathCost(*p, box, kDirs[d][0], kDirs[d][1], hold, svx, svy);
             }
+            // Where the longer move ends, no beam may pass over her in the next two seconds.
+            if (!bands_.empty())
+                cost += 0.5f * bandDanger(p->x + kDirs[d][0] * kSpeed * 12 + svx * 16,
+                                          p->y + kDirs[d][1] * kSpeed * 12 + svy * 16, 16, 130);
             const float nx = p->x + kDirs[d][0] * kSpeed, ny = p->y + kDirs[d][1] * kSpeed;
             cost += homeWeight * std::fabs(nx - goalX) + wallWeight * std::fabs(ny - goalY);
             cost += noise_ * static_cast<float>(next() % 100) / 100.0f;  // breaks ties differently per seed
@@ -256,6 +323,13 @@ public:
             held |= input::kBtnOption;
         }
         if (turnSlotIn_ > 0 && --turnSlotIn_ == 0) held |= input::kBtnMagicNext;
+        if (launchAt_ >= 0 && frameNo >= launchAt_ && s.optionState == 0 && castFrames_ == 0) {
+            static constexpr std::uint32_t kLines[8] = {
+                input::kBtnRight, input::kBtnRight | input::kBtnUp, input::kBtnUp, input::kBtnUp | input::kBtnLeft,
+                input::kBtnLeft,  input::kBtnLeft | input::kBtnDown, input::kBtnDown, input::kBtnDown | input::kBtnRight};
+            held = kLines[launchDir_ & 7] | input::kBtnOption;
+            launchAt_ = -1;
+        }
         optionHeld_ = (held & input::kBtnOption) != 0;
         return held;
     }
@@ -347,6 +421,7 @@ private:
     void gather() {
         threats_.clear();
         lifeItems_.clear();
+        bands_.clear();
         std::map<const void*, std::pair<float, float>> now;
         collect(play::gameMainTask(), now);
         previous_ = std::move(now);
@@ -365,9 +440,11 @@ private:
                         if (std::fabs(vx) > 24 || std::fabs(vy) > 24) vx = vy = 0;
                     }
                     now[o] = {o->x, o->y};
-                    threats_.push_back({o, vx, vy});
+                    threats_.push_back({o, vx, vy, isWide(*o)});
                 } else if (o && o->hitKind == play::hkItem && c->taskName && std::string(c->taskName) == "ITEM(LIFE)") {
                     lifeItems_.push_back(o);
+                } else if (o && c->taskName && std::string(c->taskName) == "LASER EFFECT") {
+                    addBand(o);
                 }
             }
             collect(c.get(), now);
@@ -395,10 +472,15 @@ private:
                     if (stage::terrainAt(px + ox, py + oy)) cost += (ox == 0 && oy == 0) ? 400.0f / t : 30.0f / t;
                 }
             }
+            for (const Band& b : bands_) {
+                if (b.live(t) && std::fabs((b.row ? py : px) - b.where(t)) < 26.0f + extraMargin_) cost += 800.0f / t;
+            }
             const float margin = 3.0f + extraMargin_ + 0.6f * t;
             for (const Threat& th : threats_) {
                 const float rx = px - p.x - th.vx * t, ry = py - p.y - th.vy * t;
-                if (std::fabs(th.o->x - (p.x + rx)) > 140 || std::fabs(th.o->y - (p.y + ry)) > 140) continue;
+                // Far objects are passed over unless their shape is long (a laser's beam is a shot at its gun).
+                if (!th.wide && (std::fabs(th.o->x - (p.x + rx)) > 140 || std::fabs(th.o->y - (p.y + ry)) > 140))
+                    continue;
                 stage::Box b{box.left + rx - margin, box.top + ry - margin, box.right + rx + margin,
                              box.bottom + ry + margin};
                 if (stage::overlapsBox(*th.o, b)) cost += 1000.0f / t;
@@ -417,6 +499,9 @@ private:
     std::uint32_t rng_;
     float danger_ = 0;
     float homeX_ = 150, extraMargin_ = 0, noise_ = 0.5f;
+    int planFrom_ = -1, planTo_ = -1;
+    int launchAt_ = -1, launchDir_ = 0;
+    float planX_ = 0, planY_ = 0;
     int castFrames_ = 0;  // frames left of holding the option button for a cast
     int turnSlotIn_ = 0;  // frames until the magic slot is turned, 0 when no turn is due
     bool optionHeld_ = false;  // the option button was held last frame (a press needs it let go in between)
@@ -425,6 +510,60 @@ private:
     int holdStill_ = 0;                                // frames it has been held without being dragged
     std::vector<Threat> threats_;
     std::vector<const play::gmObjTaskWork*> lifeItems_;
+    // A laser turret's beam to come: along a row at height `at` (or down a column at x `at`), from `from` frames
+    // on until `to`, moving by `step` a frame from frame `moveFrom` for `moveFor` frames.
+    struct Band {
+        bool row;
+        float at, step;
+        int from, to, moveFrom, moveFor;
+        float where(int t) const { return at + step * static_cast<float>(std::clamp(t - moveFrom, 0, moveFor)); }
+        bool live(int t) const { return t >= from && t < to; }
+    };
+    std::vector<Band> bands_;
+
+    // The turret's timing as its behaviour keeps it: it waits until 90 frames old, charges 40 frames, fires
+    // standing 30, sweeping 60 (a pixel a frame the way it came in) and standing 30.
+    void addBand(const play::gmObjTaskWork* fx) {
+        task::sysTask* t = fx->link.live();
+        play::gmObjTaskWork* o = t ? play::objOf(t) : nullptr;
+        enemy::gmEnemyWork* e = o ? enemy::enemyOf(o) : nullptr;
+        if (!e) return;
+        const enemy::LaserTurretParams& lp = enemy::paramsAs<enemy::LaserTurretParams>(e);
+        const int left = std::max(0, -o->frame);
+        int fireIn = 0, sweepIn = 0;
+        switch (lp.phase) {
+            case 1: fireIn = std::max(0, 90 - o->frame) + 40; sweepIn = fireIn + 30; break;
+            case 2: fireIn = left; sweepIn = fireIn + 30; break;
+            case 3:
+                fireIn = 0;
+                sweepIn = lp.step == 0 ? left : (lp.step == 1 ? 0 : -1000);
+                break;
+            default: return;
+        }
+        const int sweepFor = lp.step == 1 ? left : (lp.step == 2 ? 0 : 60);
+        const int end = lp.step == 2 ? left : sweepIn + sweepFor + 30;
+        const bool row = lp.variant < 4;
+        const float dir = (lp.variant % 2 == 0) == row ? -1.0f : 1.0f;
+        bands_.push_back({row, row ? o->y : o->x, row ? dir : -dir, fireIn, end, sweepIn, sweepFor});
+    }
+
+public:
+    // How soon, within `horizon` frames, a beam passes over (x, y); 0 when none does.
+    float bandDanger(float x, float y, int from, int horizon) const {
+        float cost = 0;
+        for (const Band& b : bands_) {
+            for (int t = from; t < horizon; t += 3) {
+                if (!b.live(t)) continue;
+                if (std::fabs((b.row ? y : x) - b.where(t)) < 30.0f + extraMargin_) {
+                    cost += 300.0f;
+                    break;
+                }
+            }
+        }
+        return cost;
+    }
+
+private:
     std::map<const void*, std::pair<float, float>> previous_;
 };
 
@@ -449,16 +588,19 @@ void beginPractice(std::int32_t stage, std::uint32_t seed) {
             play::gmPlayState.magicTypes = {a, b, c};
     }
     app::randSeed(seed);
+    lastHeld = 0;
     scene::jumpToScene(scene::GAME_MAIN);
 }
 
 // Plays with `prefix` as the first frames' buttons and the bot after it. Stops at the first hit once more
 // than `allowedHits` hits happened, at death, or at the end of the stage; `inputs` gets every frame's buttons.
-RunResult playOnce(std::int32_t stage, std::uint32_t seed, const std::vector<std::uint32_t>& prefix, Bot bot,
+// `begin` brings the game to the frame before GAME MAIN's first (a practice start, or a whole game driven
+// up to the stage).
+RunResult playOnce(const std::function<void()>& begin, const std::vector<std::uint32_t>& prefix, Bot bot,
                    int allowedHits, std::vector<std::uint32_t>& inputs) {
     RunResult r;
     inputs = prefix;
-    beginPractice(stage, seed);
+    begin();
     int hits = 0;
     std::int32_t lastLife = -1;
     bool clearSeen = false;
@@ -472,21 +614,36 @@ RunResult playOnce(std::int32_t stage, std::uint32_t seed, const std::vector<std
             held = bot.choose(frameNo);
             inputs.push_back(held);
         }
-        input::padInput.btnHeld = held;
-        frame(false);
+        padFrame(held);
         if (scene::currentScene() != scene::GAME_MAIN || !play::gameMainTask()) break;
         ++frameNo;
         const std::int32_t life = play::gmPlayState.life;
         if (lastLife >= 0 && life < lastLife && !clearSeen) {
             ++hits;
+            if (hits <= allowedHits) r.hitFrames.push_back(frameNo);
+            if (std::getenv("VELNOR_BOT_DEBUG") && play::gmPlayState.playerWork) {
+                // What was near her: enemies and their shots within 80 pixels of her height.
+                const play::gmObjTaskWork* p = play::gmPlayState.playerWork;
+                std::fprintf(stderr, "  hit %d at frame %d: player screen (%.0f, %.0f)\n", hits, frameNo,
+                             p->x - stage::scroll.scrollX, p->y - stage::scroll.scrollY);
+                std::vector<task::sysTask*> open{play::gameMainTask()};
+                while (!open.empty()) {
+                    task::sysTask* t = open.back();
+                    open.pop_back();
+                    for (const auto& ch : t->children) {
+                        open.push_back(ch.get());
+                        if (ch->isMarked() || !play::isObjTask(ch.get())) continue;
+                        const play::gmObjTaskWork* q = play::objOf(ch.get());
+                        if (q && (q->hitKind == play::hkEnemy || q->hitKind == play::hkEnemyShot) &&
+                            std::fabs(q->y - p->y) < 80)
+                            std::fprintf(stderr, "   %s %x at screen (%.0f, %.0f) wide %d\n",
+                                         ch->taskName ? ch->taskName : "?", q->hitKind, q->x - stage::scroll.scrollX,
+                                         q->y - stage::scroll.scrollY, isWide(*q));
+                    }
+                }
+            }
             if (hits > allowedHits) {
                 r.hitFrame = frameNo;
-                if (std::getenv("VELNOR_BOT_DEBUG") && play::gmPlayState.playerWork) {
-                    const play::gmObjTaskWork* p = play::gmPlayState.playerWork;
-                    std::fprintf(stderr, "  hit: player screen (%.0f, %.0f), scroll (%.0f, %.0f)\n",
-                                 p->x - stage::scroll.scrollX, p->y - stage::scroll.scrollY, stage::scroll.scrollX,
-                                 stage::scroll.scrollY);
-                }
                 break;
             }
         }
@@ -536,77 +693,291 @@ bool writeDemoText(const std::string& path, const input::sysKeyPlayer& player, s
     return static_cast<bool>(out);
 }
 
-int playStage(const std::string& archive, std::int32_t stage, std::uint32_t seed, const std::string& outRec,
-              const std::string& outDemo) {
-    std::vector<std::uint32_t> prefix, inputs;
-    int allowedHits = 0;
+// A stage cleared by the bot: its buttons from GAME MAIN's first frame on, and what it took.
+struct Clear {
+    bool cleared = false;
+    std::vector<std::uint32_t> inputs;
+    int frames = 0, hits = 0, runs = 0;
+};
+
+// Plays the stage that `begin` leads into until the bot clears it: after a hit it goes back a little and
+// tries again another way; where a dozen tries all fail it takes the hit and goes on.
+// `patience` is the number of tries at one place before a hit is taken there.
+Clear clearWithRetries(const std::function<void()>& begin, std::uint32_t seed, int runLimit = 400, int patience = 12) {
+    Clear c;
+    std::vector<std::uint32_t> prefix;
     int triesHere = 0;
-    int lastHit = -1;
-    std::vector<int> takenAt;  // the frames of the hits it chose to take
-    int deaths = 0;
+    std::map<int, int> triesByPlace;  // tries at each place a hit came, by the frame it first came
+    int lastAt = 0;                   // the frame of the last hit
+    int hitCap = 1 << 30;  // the most hits the life lasts through, once a death has shown it
     std::uint32_t botSeed = seed * 2654435761u + 7;
-    for (int run = 0; run < 400; ++run) {
-        const RunResult r = playOnce(stage, seed, prefix, Bot(botSeed, triesHere), allowedHits, inputs);
+    for (int run = 0; run < runLimit; ++run) {
+        Bot bot(botSeed, triesHere % 15);
+        // From the third try at a place on, some retries come to it along a planned height and x.
+        if (triesHere >= 3 && triesHere % 2 == 1) {
+            const std::uint32_t r1 = botSeed >> 8, r2 = botSeed >> 16;
+            bot.plan(static_cast<int>(prefix.size()), lastAt + 20, 60.0f + static_cast<float>(r1 % 300),
+                     50.0f + static_cast<float>(r2 % 360));
+        }
+        // From the fifth try on, every other retry sends the option out somewhere on the way to the danger.
+        if (triesHere >= 5 && triesHere % 2 == 0) {
+            const int from = static_cast<int>(prefix.size());
+            const std::uint32_t r3 = botSeed >> 4, r4 = botSeed >> 20;
+            bot.planLaunch(from + static_cast<int>(r3 % static_cast<std::uint32_t>(std::max(1, lastAt - from))),
+                           static_cast<int>(r4 % 8));
+        }
+        const RunResult r = playOnce(begin, prefix, bot, c.hits, c.inputs);
         if (r.cleared) {
-            std::fprintf(stderr, "cleared in %d frames after %d runs, %d hits taken\n", r.frames, run + 1, allowedHits);
-            // The practice stage wrote its last play as it ended: that is the recording.
-            input::sysKeyPlayer rec;
-            if (!rec.loadRecording(persist::lastPlayPath(stage))) {
-                std::fprintf(stderr, "the recording cannot be read back\n");
-                return kExitNotCleared;
-            }
-            std::filesystem::copy_file(persist::lastPlayPath(stage), outRec,
-                                       std::filesystem::copy_options::overwrite_existing);
-            if (!outDemo.empty() && !writeDemoText(outDemo, rec, stage)) {
-                std::fprintf(stderr, "cannot write %s\n", outDemo.c_str());
-                return kExitNotCleared;
-            }
-            return 0;
+            c.cleared = true;
+            c.frames = r.frames;
+            c.runs = run + 1;
+            std::fprintf(stderr, "cleared in %d frames after %d runs, %d hits taken, life %d of %d\n", r.frames, run + 1,
+                         c.hits, play::gmPlayState.life, play::gmPlayState.lifeMax);
+            return c;
         }
         if (!r.dead && r.hitFrame < 0 && r.frames >= kFrameLimit) {
             // No retry helps a stage that does not end: a script that waits for ever, or a boss left standing.
             std::fprintf(stderr, "run %d: the stage has not ended after %d frames\n", run + 1, r.frames);
             break;
         }
-        if (r.dead && r.hitFrame < 0 && !takenAt.empty()) {
-            // Her life ran out: the last hit she chose to take was one too many. It goes back before that hit
-            // (further each time) and tries again to fly past it.
-            const int undo = takenAt.back();
-            takenAt.pop_back();
-            --allowedHits;
-            ++deaths;
-            const int keep = std::max(0, undo - 60 * (1 + deaths % 6));
-            prefix.assign(inputs.begin(), inputs.begin() + std::min<std::size_t>(inputs.size(), keep));
-            botSeed = botSeed * 1103515245u + 12345u + static_cast<std::uint32_t>(run);
-            triesHere = 0;
-            lastHit = undo;
-            std::fprintf(stderr, "run %d: dead at frame %d; back before the hit at %d, from %d\n", run + 1, r.frames,
-                         undo, keep);
-            continue;
+        int at = r.hitFrame >= 0 ? r.hitFrame : r.frames;
+        if (r.dead && r.hitFrame < 0 && !r.hitFrames.empty()) {
+            // The life ran out within the hits allowed: the fatal one may not be taken, nor any more.
+            hitCap = std::min(hitCap, static_cast<int>(r.hitFrames.size()) - 1);
+            c.hits = std::min(c.hits, hitCap);
+            at = r.hitFrames.back();
+            std::fprintf(stderr, "run %d: dead at frame %d; at most %d hits\n", run + 1, r.frames, hitCap);
         }
-        const int at = r.hitFrame >= 0 ? r.hitFrame : r.frames;
-        // A retry from further back that is hit before it gets there counts against the same place.
-        const bool earlier = lastHit >= 0 && at < lastHit;
-        triesHere = (std::abs(at - lastHit) < 200 || earlier) ? triesHere + 1 : 0;
-        if (!earlier) lastHit = at;
-        if (r.dead && r.hitFrame < 0) std::fprintf(stderr, "run %d: dead at frame %d\n", run + 1, r.frames);
-        if (triesHere >= 12) {
+        // Tries are counted by place: a retry that goes back far enough to meet an earlier danger again does
+        // not start the count of the later one anew.
+        auto place = triesByPlace.begin();
+        while (place != triesByPlace.end() && std::abs(place->first - at) >= 200) ++place;
+        if (place == triesByPlace.end()) place = triesByPlace.emplace(at, 0).first;
+        triesHere = ++place->second;
+        if (triesHere >= patience && c.hits < hitCap) {
             // No retry got past this point unharmed: take the hit and go on.
-            ++allowedHits;
-            takenAt.push_back(at);
+            ++c.hits;
+            triesByPlace.erase(place);
             triesHere = 0;
-            std::fprintf(stderr, "run %d: taking a hit at frame %d (%d taken)\n", run + 1, at, allowedHits);
+            std::fprintf(stderr, "run %d: taking a hit at frame %d (%d taken)\n", run + 1, at, c.hits);
             continue;
         }
-        const int back = 20 + 25 * triesHere;
+        if (triesHere >= 2 * patience && c.hits > 0 && static_cast<int>(r.hitFrames.size()) >= c.hits) {
+            // No hit can be spared here: the last one taken is tried anew instead.
+            at = r.hitFrames[static_cast<std::size_t>(c.hits - 1)];
+            --c.hits;
+            triesByPlace.erase(place);
+            triesHere = 0;
+            std::fprintf(stderr, "run %d: giving back the hit at frame %d\n", run + 1, at);
+        }
+        lastAt = at;
+        const int back = std::min(20 + 25 * triesHere, 1500);
         const int keep = std::max(0, at - back);
-        prefix.assign(inputs.begin(), inputs.begin() + std::min<std::size_t>(inputs.size(), keep));
+        prefix.assign(c.inputs.begin(), c.inputs.begin() + std::min<std::size_t>(c.inputs.size(), keep));
         botSeed = botSeed * 1103515245u + 12345u + static_cast<std::uint32_t>(run);
         std::fprintf(stderr, "run %d: hit at frame %d, retrying from %d\n", run + 1, at, keep);
     }
-    (void)archive;
     std::fprintf(stderr, "the bot did not clear the stage\n");
-    return kExitNotCleared;
+    return c;
+}
+
+// One pass of the bot through the stage as a practice run, with no retries and every hit taken: how often a
+// player who dodges well but cannot see ahead is hit.
+int probe(std::int32_t stage, std::uint32_t seed) {
+    std::vector<std::uint32_t> inputs;
+    const RunResult r = playOnce([&] { beginPractice(stage, seed); }, {}, Bot(seed * 2654435761u + 7), 1 << 30, inputs);
+    const double minutes = r.frames / 3600.0;
+    std::printf("stage %d, seed %u: %zu hits in %.1f minutes (%.2f a minute), %s\n", stage + 1, seed,
+                r.hitFrames.size(), minutes, minutes > 0 ? r.hitFrames.size() / minutes : 0.0,
+                r.cleared ? "cleared" : (r.dead ? "dead" : "not cleared"));
+    std::printf("  hits at frames");
+    for (int f : r.hitFrames) std::printf(" %d", f);
+    std::printf("\n");
+    return 0;
+}
+
+int playStage(std::int32_t stage, std::uint32_t seed, const std::string& outRec, const std::string& outDemo) {
+    if (!clearWithRetries([&] { beginPractice(stage, seed); }, seed).cleared) return kExitNotCleared;
+    // The practice stage wrote its last play as it ended: that is the recording.
+    input::sysKeyPlayer rec;
+    if (!rec.loadRecording(persist::lastPlayPath(stage))) {
+        std::fprintf(stderr, "the recording cannot be read back\n");
+        return kExitNotCleared;
+    }
+    std::filesystem::copy_file(persist::lastPlayPath(stage), outRec, std::filesystem::copy_options::overwrite_existing);
+    if (!outDemo.empty() && !writeDemoText(outDemo, rec, stage)) {
+        std::fprintf(stderr, "cannot write %s\n", outDemo.c_str());
+        return kExitNotCleared;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// A whole game: from GAME INIT through the five stages and the screens after them, on the real scene table,
+// with the clock held so that every start of it comes out the same (the stage seeds are drawn from the clock,
+// and each later stage's seed from the bytes of the record before it, which hold the date). The bot plays each
+// stage in turn; every retry starts the game anew and plays the stages already cleared as they were cleared.
+
+constexpr kit::LocalTime kRunTime{2027, 1, 1, 12, 0, 0};
+
+// One frame of the screens around play: `pressed` goes down this frame.
+void screenFrame(std::uint32_t pressed = 0) {
+    input::padInput = {};
+    input::padInput.btnPressed = pressed;
+    input::padInput.btnHeld = pressed;
+    scene::stepScenes();
+    render::discardDrawList();
+    input::padInput = {};
+    lastHeld = pressed;
+}
+
+bool gameMainIsNext() {
+    return scene::sceneManager && scene::sceneManager->pending && scene::sceneManager->next == scene::GAME_MAIN;
+}
+
+// Screen frames until `done` or `limit` frames; false when it never came.
+bool screensUntil(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit && !done(); ++i) screenFrame();
+    return done();
+}
+
+// A new game from GAME INIT with the clock held at `tick`, up to the frame before GAME MAIN of stage `stage`,
+// the earlier stages played with `cleared`. False when the game went elsewhere.
+bool driveGameTo(std::uint32_t tick, std::int32_t stage, const std::vector<std::vector<std::uint32_t>>& cleared) {
+    play::playRoot.reset();
+    scene::resetSceneManager();
+    std::error_code ignored;
+    std::filesystem::remove_all("save", ignored);
+    for (const char* folder : {"save/temp", "save/ranking", "save/replay", "save/stagebest"})
+        std::filesystem::create_directories(folder);
+    play::resetWorld();
+    app::sysAppState = {};
+    app::sysSettings.tutorial = false;
+    screens::cameFromLogo = false;
+    screens::continuingRun = false;
+    persist::results = {};
+    render::seEnabled = true;
+    input::padInput = {};
+    input::padRepeat = 0;
+    stage::screenFade = {};
+    kit::holdClock(tick, kRunTime);
+    lastHeld = 0;
+    scene::installSceneTable(scene::sceneTable.data(), scene::kSceneCount);
+    scene::jumpToScene(scene::GAME_INIT);
+    // The player select: the heroine as she comes, decided once the choice has dropped in.
+    if (!screensUntil([] { return scene::currentScene() == scene::PLAYER_SELECT; }, 100)) return false;
+    for (int i = 0; i < 31; ++i) screenFrame();
+    screenFrame(input::kBtnYes);
+    for (std::int32_t k = 0;; ++k) {
+        if (!screensUntil(gameMainIsNext, 1000)) return false;
+        if (k == stage) return true;
+        for (std::uint32_t held : cleared[static_cast<std::size_t>(k)]) padFrame(held);
+        if (scene::currentScene() == scene::GAME_MAIN) return false;
+    }
+}
+
+// FNV-1a over a save file's content, 0 when it cannot be read.
+std::uint32_t recordHash(const std::string& path) {
+    persist::SaveFile file;
+    if (file.openRead(path) != persist::SaveFile::kOk) return 0;
+    std::uint32_t h = 2166136261u;
+    for (const std::uint8_t byte : file.data()) h = (h ^ byte) * 16777619u;
+    return h;
+}
+
+// The buttons and hits of each stage of a whole game that an earlier run wrote (the file playGame writes), when
+// it was played with the same clock; empty when there is none.
+std::vector<std::pair<std::vector<std::uint32_t>, int>> readEarlierGame(const std::string& path, std::uint32_t tick) {
+    std::vector<std::pair<std::vector<std::uint32_t>, int>> stages;
+    std::ifstream in(path);
+    std::string line;
+    bool sameClock = false;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "tick") {
+            std::uint32_t t = 0;
+            words >> t;
+            sameClock = t == tick;
+        } else if (word == "stage") {
+            std::string name;
+            int number = 0, hits = 0;
+            std::size_t frames = 0;
+            words >> number >> name >> frames >> name >> hits;
+            stages.push_back({{}, hits});
+        } else if (word == "hold" && !stages.empty()) {
+            std::size_t count = 0;
+            std::uint32_t buttons = 0;
+            words >> count >> std::hex >> buttons;
+            stages.back().first.insert(stages.back().first.end(), count, buttons);
+        }
+    }
+    if (!sameClock) stages.clear();
+    return stages;
+}
+
+int playGame(std::uint32_t seed, const std::string& outPath) {
+    const std::uint32_t tick = seed * 7919u + 1000u;
+    // A stage whose buttons from the last recording still clear it as they did is kept as it is.
+    const auto earlier = readEarlierGame(outPath, tick);
+    std::vector<std::vector<std::uint32_t>> cleared;
+    std::ostringstream text;
+    text << "# A whole normal game played by velnor-playbot (scripts/record-run): GAME INIT with the clock held at\n"
+            "# `tick`, the player select decided as it comes, then each stage's buttons from the frame GAME MAIN is\n"
+            "# entered (hold FRAMES BUTTONS, the buttons in hex). Each stage line gives what the stage came to and a\n"
+            "# hash of the record the game wrote; `end` the life left after GAME CLEAR.\n";
+    text << "tick " << tick << "\ntime " << kRunTime.year << ' ' << kRunTime.month << ' ' << kRunTime.day << ' '
+         << kRunTime.hour << ' ' << kRunTime.minute << ' ' << kRunTime.second << "\n";
+    // The file holds the stages cleared so far, so that a stopped recording goes on from them.
+    auto save = [&](const char* ending) {
+        std::ofstream out(outPath);
+        out << text.str() << ending;
+        return static_cast<bool>(out);
+    };
+    for (std::int32_t stage = 0; stage < play::kStageCount; ++stage) {
+        std::fprintf(stderr, "stage %d\n", stage + 1);
+        bool reached = true;
+        Clear c;
+        if (static_cast<std::size_t>(stage) < earlier.size()) {
+            const auto& [buttons, hits] = earlier[static_cast<std::size_t>(stage)];
+            const RunResult r =
+                playOnce([&] { reached = driveGameTo(tick, stage, cleared); }, buttons, Bot(seed), hits, c.inputs);
+            if (reached && r.cleared && c.inputs == buttons) {
+                std::fprintf(stderr, "the earlier recording still clears it\n");
+                c.cleared = true;
+                c.hits = hits;
+            }
+            reached = true;
+        }
+        if (!c.cleared) {
+            c = clearWithRetries([&] { reached = driveGameTo(tick, stage, cleared) && reached; },
+                                 seed + static_cast<std::uint32_t>(stage), 3000, 40);
+        }
+        if (!reached) {
+            std::fprintf(stderr, "the game did not come to stage %d as before\n", stage + 1);
+            return kExitNotCleared;
+        }
+        if (!c.cleared) return kExitNotCleared;
+        // The winning run has just left the stage: its score and record are the game's now.
+        text << "stage " << stage + 1 << " frames " << c.inputs.size() << " hits " << c.hits << " score "
+             << play::gmPlayState.stageScores[static_cast<std::size_t>(stage)] << " record " << std::hex
+             << recordHash(persist::lastPlayPath(stage)) << std::dec << "\n";
+        for (std::size_t i = 0; i < c.inputs.size();) {
+            std::size_t j = i;
+            while (j < c.inputs.size() && c.inputs[j] == c.inputs[i]) ++j;
+            text << "hold " << j - i << ' ' << std::hex << c.inputs[i] << std::dec << "\n";
+            i = j;
+        }
+        cleared.push_back(c.inputs);
+        if (!save("")) return kExitNotCleared;
+    }
+    if (!screensUntil([] { return scene::currentScene() == scene::ENDING; }, 1000)) {
+        std::fprintf(stderr, "no ending after the last stage\n");
+        return kExitNotCleared;
+    }
+    std::fprintf(stderr, "the game is cleared; life %d\n", play::gmPlayState.life);
+    return save(("end life " + std::to_string(play::gmPlayState.life) + "\n").c_str()) ? 0 : kExitNotCleared;
 }
 
 // In automatic mode: true (with the reason in `why`) the first time a kind of magic, an item, a boss's gauge or
@@ -722,7 +1093,9 @@ int usage() {
     std::fprintf(stderr,
                  "usage: velnor-playbot play ARCHIVE STAGE SEED OUT.rec [OUT.demo]\n"
                  "       velnor-playbot replay ARCHIVE STAGE IN.rec [SHOTDIR FRAME...|auto]\n"
-                 "       velnor-playbot naive ARCHIVE STAGE SEED weave|climb\n");
+                 "       velnor-playbot naive ARCHIVE STAGE SEED weave|climb\n"
+                 "       velnor-playbot probe ARCHIVE STAGE SEED\n"
+                 "       velnor-playbot run ARCHIVE SEED OUT.txt\n");
     return kExitUsage;
 }
 
@@ -732,9 +1105,11 @@ int main(int argc, char** argv) {
     if (argc < 5) return usage();
     const std::string command = argv[1];
     const std::string archive = std::filesystem::absolute(argv[2]).string();
-    const long stage = std::strtol(argv[3], nullptr, 10);
+    // "run" has no stage: its arguments follow the archive.
+    const bool whole = command == "run";
+    const long stage = whole ? 0 : std::strtol(argv[3], nullptr, 10);
     if (stage < 0 || stage >= play::kStageCount) return usage();
-    std::vector<std::string> args(argv + 4, argv + argc);
+    std::vector<std::string> args(argv + (whole ? 3 : 4), argv + argc);
     for (auto& a : args)
         if (a.find('/') != std::string::npos || a.find('.') != std::string::npos)
             a = std::filesystem::absolute(a).string();
@@ -754,9 +1129,13 @@ int main(int argc, char** argv) {
         return kExitNotCleared;
     }
     int code = kExitUsage;
-    if (command == "play" && (args.size() == 2 || args.size() == 3)) {
-        code = playStage(archive, static_cast<std::int32_t>(stage), static_cast<std::uint32_t>(std::stoul(args[0])),
-                         args[1], args.size() == 3 ? args[2] : std::string());
+    if (whole && args.size() == 2) {
+        code = playGame(static_cast<std::uint32_t>(std::stoul(args[0])), args[1]);
+    } else if (command == "play" && (args.size() == 2 || args.size() == 3)) {
+        code = playStage(static_cast<std::int32_t>(stage), static_cast<std::uint32_t>(std::stoul(args[0])), args[1],
+                         args.size() == 3 ? args[2] : std::string());
+    } else if (command == "probe" && args.size() == 1) {
+        code = probe(static_cast<std::int32_t>(stage), static_cast<std::uint32_t>(std::stoul(args[0])));
     } else if (command == "naive" && args.size() == 2 && (args[1] == "weave" || args[1] == "climb")) {
         code = naive(static_cast<std::int32_t>(stage), static_cast<std::uint32_t>(std::stoul(args[0])), args[1]);
     } else if (command == "replay" && (args.size() == 1 || args.size() >= 3)) {
