@@ -218,7 +218,7 @@ guard(RING_GO + 60, BOSS_STOP - 500)            # the arena is clear when the qu
 at(BOSS_STOP + 1, 'fadeout 90')
 at(BOSS_STOP + 180, 'talk 4')
 at(BOSS_STOP + 181, 'music 2')
-screen(BOSS_STOP + 182, 440, 200, 57, p(frames=2400))   # her barrier (120 right of her) clear of her gauge
+screen(BOSS_STOP + 182, 480, 200, 57, p(frames=2400))
 at(BOSS_STOP + 183, 'halt')
 ev.sort()
 head = f"""# Event script of stage 5, the queen's flagship at night under the coming eclipse. Written by make_events.py
