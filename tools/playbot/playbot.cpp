@@ -3,8 +3,11 @@
 //   velnor-playbot play ARCHIVE STAGE SEED OUT.rec [OUT.demo]
 //       Plays the stage as a practice run seeded with SEED. The bot dodges by looking a few frames ahead and
 //       keeps firing; when the heroine is hit it goes back a little and tries other moves, and only takes a
-//       hit when no retry avoids it. Writes the cleared stage's recording (a save-file container with a state
-//       check at every key change) and, when asked, its first 40 s as a demo source text (data/stageN/).
+//       hit when no retry avoids it (when her life runs out, it goes back before the last hit it took). It
+//       fetches life items when hurt, keeps off the lines of laser turrets about to fire, sends its option out
+//       on some retries, and wears the last boss's barrier down with the option. Writes the cleared stage's
+//       recording (a save-file container with a state check at every key change) and, when asked, its first
+//       40 s as a demo source text (data/stageN/).
 //   velnor-playbot run ARCHIVE SEED OUT.txt
 //       Plays a whole normal game, GAME INIT to the ending, with the clock held (see driveGameTo below), and
 //       writes its buttons and what each stage came to (tests/golden/run/game.txt).
