@@ -43,7 +43,8 @@
 #  9600  - 10624 | H the open court       | nothing at all, top to bottom: a whole screen and more (turret ring 114/115)
 #  10624 - 11264 | I the throne bridge    | deck y 416; gilded platforms x 10816-10944 and x 11072-11136 up to y 352
 #  11264 - 12288 | J the last arena       | only the bow's deck at y 480 (screen 448); open above (the last boss at
-#                |                        | screen 480, 240). The map repeats this last stretch (return 32 tiles)
+#                |                        | screen 480, 200, level with the finale's line). The map repeats this
+#                |                        | last stretch (return 32 tiles)
 # The lower level's rows above y 544 and the upper level's rows below y 512 are never in view: the lower
 # level is open above, the upper deck solid below (open under the court).
 import os
