@@ -79,7 +79,7 @@ constexpr std::int32_t kRootAimedMiddleFrom = 300, kRootAimedLastFrom = 500;
 // Mode 2: pairs of fast needles that sweep up and down with a wing of their own.
 constexpr Gun kRootPairGun{
     .kind = 14, .count = 2, .flags = sfFan, .spread = 0.24f, .interval = 4, .firstTimer = 20, .angle = kPi};
-constexpr float kPairSweep = 1.25f, kPairSweepStep = 0.03f;
+constexpr float kPairSweep = 1.25f, kPairSweepStep = 0.05f;
 // The final mode: aimed pairs of fast needles from both roots while the machine rampages.
 constexpr Gun kRootFinalGun{.kind = 14, .count = 2, .flags = sfAimAlways | sfFan, .spread = 0.3f,
                             .interval = randomInterval(12, 16), .firstTimer = 30};
