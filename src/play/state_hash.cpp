@@ -1,9 +1,11 @@
 // The play-state hash: 32-bit FNV-1a over the values that decide how play goes on.
 #include "play/state_hash.hpp"
 
+#include <array>
 #include <cstring>
 
 #include "core/random.hpp"
+#include "persist/stage_record.hpp"
 #include "play/event_sequencer.hpp"
 #include "play/game_main.hpp"
 #include "stage/scroll.hpp"
@@ -48,6 +50,19 @@ void addObjects(Fnv& f, task::sysTask* task) {
     }
 }
 
+// The stage scores as a replay of the current stage holds them: the earlier stages' capped sum in the first
+// place, the current stage's score in its own. Live play keeps every earlier stage's score apart, and the hash of
+// a normal game's third stage must not differ from its replay's for that.
+std::array<std::uint32_t, kStageCount> carriedScores(const PlayState& s) {
+    std::array<std::uint32_t, kStageCount> scores = s.stageScores;
+    const int stage = s.stageNo;
+    if (stage >= 2 && stage < kStageCount) {
+        scores[0] = persist::cappedScoreSum(s.stageScores.data(), static_cast<std::size_t>(stage));
+        for (int k = 1; k < stage; ++k) scores[static_cast<std::size_t>(k)] = 0;
+    }
+    return scores;
+}
+
 }  // namespace
 
 std::uint32_t playStateHash() {
@@ -70,7 +85,7 @@ std::uint32_t playStateHash() {
     f.add(s.lifeMax);
     f.add(s.magicGauge);
     f.add(s.scoreGain);
-    f.add(s.stageScores);
+    f.add(carriedScores(s));
     f.add(s.enemyCount);
     f.add(s.enemyShotCount);
     f.add(s.playerShotCount);

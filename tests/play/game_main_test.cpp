@@ -186,6 +186,31 @@ TEST_F(GameMainTest, ReplaysFastForwardThreeStepsWhileYesIsHeldAndShowOnlyTheLas
     render::discardDrawList();
 }
 
+// A later stage of a normal game keeps the earlier stages' scores apart; its replay starts from their sum. The
+// checks the record carries must hold in both, or a whole-run replay leaves them from its third stage on.
+TEST_F(GameMainTest, TheStateHashSeesTheEarlierStagesScoresAsTheirSum) {
+    play::PlayState& s = play::gmPlayState;
+    struct Case {
+        std::int8_t stage;
+        std::array<std::uint32_t, play::kStageCount> live, replay;
+        bool same;
+    };
+    const Case cases[] = {
+        {2, {100, 200, 5, 0, 0}, {300, 0, 5, 0, 0}, true},
+        {4, {1, 2, 3, 4, 7}, {10, 0, 0, 0, 7}, true},
+        {4, {50000000, 60000000, 0, 0, 7}, {persist::kScoreCap, 0, 0, 0, 7}, true},  // capped as carried
+        {2, {100, 200, 5, 0, 0}, {300, 0, 6, 0, 0}, false},                          // the stage's own score counts
+        {1, {100, 5, 0, 0, 0}, {100, 6, 0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        s.stageNo = c.stage;
+        s.stageScores = c.live;
+        const std::uint32_t live = play::playStateHash();
+        s.stageScores = c.replay;
+        EXPECT_EQ(play::playStateHash() == live, c.same) << int(c.stage) << " " << c.live[0];
+    }
+}
+
 TEST_F(GameMainTest, MakePlayerInputRecordsLiveButtonsWithTheStateHash) {
     PlayTree tree;
     input::setStateHashFunction(play::playStateHash);

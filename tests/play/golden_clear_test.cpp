@@ -1,7 +1,8 @@
-// The golden clears: recorded plays of stages 1 to 4 on the built archive, replayed as stage replays, follow
-// the state check of every key change of the recording and reach STAGE CLEAR with the recorded frame count,
-// life and score. A recording with one changed button leaves its checks. scripts/record-clear makes the
-// recordings anew when a change to the game is meant to change play. The attract demos are the same plays.
+// The golden clears: recorded plays of stages 1 to 5 on the built archive, replayed as stage replays, follow
+// the state check of every key change of the recording and reach STAGE CLEAR (GAME CLEAR after the last stage)
+// with the recorded frame count, life and score. A recording with one changed button leaves its checks.
+// scripts/record-clear makes the recordings anew when a change to the game is meant to change play. The attract demos
+// are the same plays.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -103,7 +104,8 @@ protected:
             ++out.frames;
             if (hashes) hashes->push_back(play::playStateHash());
             for (const auto& c : play::gameMainTask()->children)
-                out.cleared |= !c->isMarked() && c->taskName && std::string(c->taskName) == "STAGE CLEAR";
+                out.cleared |= !c->isMarked() && c->taskName &&
+                               (std::string(c->taskName) == "STAGE CLEAR" || std::string(c->taskName) == "GAME CLEAR");
         }
         out.divergedAt = input::keyPlayer.divergedAt();
         return out;
@@ -120,7 +122,7 @@ std::vector<std::uint8_t> goldenRecord(std::int32_t stage = 0) {
 }
 
 TEST_F(GoldenClear, EachStageReplaysToStageClearWithEveryCheckMet) {
-    for (std::int32_t stage : {0, 1, 2, 3}) {
+    for (std::int32_t stage : {0, 1, 2, 3, 4}) {
         SCOPED_TRACE("stage " + std::to_string(stage + 1));
         const std::vector<std::uint8_t> record = goldenRecord(stage);
         ASSERT_GT(record.size(), sizeof(persist::stageRecord));
@@ -173,7 +175,7 @@ TEST_F(GoldenClear, TheAttractDemoPlaysTheClearsOpening) {
     for (std::size_t i = 0; i < clear.size(); ++i) ASSERT_EQ(clear[i], demo[i]) << "frame " << i;
 }
 
-// The attract demos of stages 2, 3 and 4 (archive entries 43, 44 and 45, made from the openings of the golden
+// The attract demos of stages 2 to 5 (archive entries 43 to 46, made from the openings of the golden
 // clears by scripts/record-clear) fly their 30 seconds with the heroine alive and shoot enemies down. (A demo starts
 // with the demo's life, not the practice run's, so its play state is not the clear's frame for frame.)
 TEST_F(GoldenClear, TheLaterStagesAttractDemosFlyTheirOpenings) {
@@ -181,7 +183,7 @@ TEST_F(GoldenClear, TheLaterStagesAttractDemosFlyTheirOpenings) {
         std::int32_t stage;
         float scrolledPast;  // the scroll has come at least this far
     };
-    for (const Case& c : {Case{1, 1700.0f}, Case{2, 1200.0f}, Case{3, 2800.0f}}) {
+    for (const Case& c : {Case{1, 1700.0f}, Case{2, 1200.0f}, Case{3, 2800.0f}, Case{4, 2800.0f}}) {
         SCOPED_TRACE("stage " + std::to_string(c.stage + 1));
         constexpr int kDemoFrames = 1800;
         const Outcome out = run(play::kPlayDemo, kDemoFrames, nullptr, c.stage);

@@ -1,7 +1,8 @@
 // Whole runs through the real scene table and the built archive: a new game from GAME INIT through the five
 // stages, the ending's scenes and the farewell back to the menu; the loss of the last life with a continue
-// into the same stage, or giving up; the title's attract demo and its way back; and the stand-in bosses that
-// end the unbuilt stages. Stage ends are asked of the game main task the way a boss's death asks for them.
+// into the same stage, or giving up; the title's attract demo and its way back; and the last stage played to its
+// last boss, whose fall ends the game. Stage ends are otherwise asked of the game main task the way a boss's
+// death asks for them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "kit/files.hpp"
 #include "persist/save_file.hpp"
 #include "persist/stage_record.hpp"
+#include "play/event_sequencer.hpp"
 #include "play/game_main.hpp"
 #include "play/pause.hpp"
 #include "render/archive.hpp"
@@ -22,6 +24,8 @@
 #include "scene/scene.hpp"
 #include "screens/menu_screen.hpp"
 #include "support/run_fixture.hpp"
+#include "task/task.hpp"
+#include "world/enemy_params.hpp"
 #include "world/enemy_work.hpp"
 #include "world/obj_work.hpp"
 #include "world/play_state.hpp"
@@ -33,18 +37,6 @@ using testing_support::sceneNames;
 using Scenes = std::vector<std::int32_t>;
 
 constexpr std::size_t kMenuEffects = 50;  // the front end's effect set: the effects every set begins with
-
-// The stand-in boss of the current stage, or nullptr.
-play::gmObjTaskWork* findBoss() {
-    task::sysTask* main = play::gameMainTask();
-    if (!main) return nullptr;
-    for (task::sysTask_p& child : main->children) {
-        if (child->isMarked() || !play::isObjTask(child.get())) continue;
-        play::gmObjTaskWork* o = play::objOf(child.get());
-        if (o && (o->attr & enemy::eaBoss) && o->life >= 0) return o;
-    }
-    return nullptr;
-}
 
 class RunFlow : public testing_support::RunFixture {
 protected:
@@ -239,25 +231,67 @@ TEST_F(AttractDemo, AnyButtonEndsTheDemo) {
     }
 }
 
-// The unbuilt stage 5 ends with a stand-in boss that a player who keeps firing shoots down.
-TEST_F(RunFlow, TheStandInStagesEndWhenAPlayerWhoKeepsFiringShootsTheirBossesDown) {
+// The last boss of the stage: the one enemy whose death is the finale (kind 7), or nullptr.
+play::gmObjTaskWork* findLastBoss() {
+    task::sysTask* main = play::gameMainTask();
+    if (!main) return nullptr;
+    for (task::sysTask_p& child : main->children) {
+        if (child->isMarked() || !play::isObjTask(child.get())) continue;
+        play::gmObjTaskWork* o = play::objOf(child.get());
+        const enemy::gmEnemyWork* e = o ? enemy::enemyOf(o) : nullptr;
+        if (e && e->deathKind == 7 && o->life >= 0) return o;
+    }
+    return nullptr;
+}
+
+// The last stage, for real: its script runs (the heroine's life kept full, SHOT held, the conversation's pages
+// turned with SHOT, and a halt that lasts ten seconds let go as the player's option would let it go: the ledge
+// crawler and the heavy crawler wait for it) until the last boss comes; struck down, she blasts, lets go of the
+// crystal, and the heroine, brought to the middle of the screen, sends the option out to fetch it. Then GAME
+// CLEAR, and the ending.
+TEST_F(RunFlow, TheLastBossFallsAndTheCrystalBroughtHomeEndsTheGame) {
     play::resetForNewGame();
     play::gmPlayState.stageNo = 4;
     jumpToScene(STAGE_1ST_INIT);
     frame();
-    for (int stage = 4; stage < play::kStageCount; ++stage) {
-        SCOPED_TRACE(stage);
-        playFromTheCard();
-        int t = 0;
-        for (; t < 600 && !findBoss(); ++t) frame(0, input::kBtnShot);
-        ASSERT_NE(findBoss(), nullptr) << "no boss within ten seconds";
-        const int bossAt = t;
-        // Two minutes of plain shots, without the option or magic, are plenty.
-        for (; t < bossAt + 7200 && findBoss(); ++t) frame(0, input::kBtnShot);
-        ASSERT_EQ(findBoss(), nullptr) << "the boss still stands after " << t - bossAt << " frames";
-        EXPECT_LE(framesUntilLeaving(800, input::kBtnShot), 800) << "the stage ends after its boss";
-        EXPECT_EQ(currentScene(), stage + 1 < play::kStageCount ? STAGE_START : ENDING);
+    playFromTheCard();
+    bool talked = false;
+    int halted = 0;
+    play::gmObjTaskWork* boss = nullptr;
+    for (int t = 0; t < 60 * 60 * 7 && !boss; ++t) {
+        play::gmPlayState.life = play::gmPlayState.lifeMax;
+        const bool talking = task::pauseMask == 2;
+        talked = talked || talking;
+        frame(talking && t % 8 == 0 ? input::kBtnShot : 0, talking ? 0 : input::kBtnShot);
+        halted = stage::eventSequencer.scriptHalted ? halted + 1 : 0;
+        if (halted > 600) stage::eventSequencer.scriptHalted = 0;
+        boss = findLastBoss();
     }
+    ASSERT_NE(boss, nullptr) << "no last boss within seven minutes";
+    EXPECT_TRUE(talked) << "the queen speaks before she fights";
+    // Her barrier broken (as the clinging option wears it down), she turns to her second form and fires; struck
+    // down there, she has her finale.
+    enemy::LastBossParams& c = enemy::paramsAs<enemy::LastBossParams>(enemy::enemyOf(boss));
+    c.barrier = -1;
+    for (int f = 0; f < 3000 && c.phase != 7; ++f) {
+        play::gmPlayState.life = play::gmPlayState.lifeMax;
+        frame(0, input::kBtnShot);
+    }
+    ASSERT_EQ(c.phase, 7) << "no second form";
+    ASSERT_EQ(findLastBoss(), boss);
+    boss->life = -1;
+    bool cleared = false;
+    int t = 0;
+    for (; t < 2400 && currentScene() == GAME_MAIN; ++t) {
+        frame();
+        if (task::sysTask* main = play::gameMainTask()) {
+            for (const auto& k : main->children)
+                cleared = cleared || (!k->isMarked() && k->taskName && std::string(k->taskName) == "GAME CLEAR");
+        }
+    }
+    EXPECT_TRUE(cleared) << "the crystal never reached her";
+    EXPECT_LT(t, 2400);
+    EXPECT_TRUE(runUntilIn(ENDING, 10)) << sceneNames({currentScene()});
 }
 
 }  // namespace

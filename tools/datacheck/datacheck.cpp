@@ -110,9 +110,11 @@ const std::vector<std::pair<int, std::vector<int>>> kBuiltStageEntries = {
     {2, {43, 55, 65, 70, 75, 80, 93, 340, 341, 342, 343, 322, 323}},
     {3, {44, 56, 66, 71, 76, 81, 94, 95, 96, 97, 146, 147, 149, 322, 324}},
     {4, {45, 57, 67, 72, 77, 82, 98, 99, 344, 345, 150, 151, 346, 322, 325}},
-    {5, {322, 326, 327, 328}},  // stage 5's theme, last boss and eclipse
     // Stage 5's world: the flagship's map, terrain and tile animation, the night sky, the hull and the far fleet.
     {5, {68, 73, 78, 83, 100, 101, 102}},
+    {5, {322, 326, 327, 328}},  // stage 5's theme, last boss and eclipse
+    // Stage 5's script and demo, and its enemy and boss sheets.
+    {5, {46, 58, 152, 153, 154}},
 };
 struct StageActs {
     int stage;  // 1..5
@@ -146,10 +148,12 @@ const std::vector<int> kStage5Enemy2Acts = {1500, 1501, 1502, 1503, 1504, 1505, 
 // Stage 5: the last boss, its barrier and shimmer, minions, gunners and crystal of sheet stage5_boss, and its spent
 // form (1103).
 const std::vector<int> kStage5BossActs = {1550, 1551, 1552, 1553, 1554, 1555, 1556, 1557, 1558, 1103};
+// Stage 5's script: what every stage starts, and the queen's portraits in her conversation.
+const std::vector<int> kStage5Acts = withEveryStageActs({1201, 1202});
 const StageActs kStageActs[] = {
     {1, 4, kStage1Acts},      {2, 6, kStage2Acts},         {3, 8, kStage3Acts},      {3, 8, kStage3EnemyActs},
     {3, 8, kStage3CoreActs}, {4, 10, kStage4MachineActs}, {4, 10, kStage4EnemyActs}, {4, 10, kStage4Enemy2Acts},
-    {5, 12, kStage5EnemyActs}, {5, 12, kStage5Enemy2Acts}, {5, 12, kStage5BossActs}};
+    {5, 12, kStage5EnemyActs}, {5, 12, kStage5Enemy2Acts}, {5, 12, kStage5BossActs}, {5, 12, kStage5Acts}};
 // Cells the game draws without an act: the boss life frame and fill (420..720) and the bar cells (721..976).
 constexpr int kGaugeFirstCell = 420, kGaugeLastCell = 976;
 

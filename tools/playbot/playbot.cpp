@@ -3,8 +3,11 @@
 //   velnor-playbot play ARCHIVE STAGE SEED OUT.rec [OUT.demo]
 //       Plays the stage as a practice run seeded with SEED. The bot dodges by looking a few frames ahead and
 //       keeps firing; when the heroine is hit it goes back a little and tries other moves, and only takes a
-//       hit when no retry avoids it. Writes the cleared stage's recording (a save-file container with a state
-//       check at every key change) and, when asked, its first 40 s as a demo source text (data/stageN/).
+//       hit when no retry avoids it (when her life runs out, it goes back before the last hit it took). It
+//       fetches life items when hurt, keeps off the lines of laser turrets about to fire, sends its option out
+//       on some retries, and wears the last boss's barrier down with the option. Writes the cleared stage's
+//       recording (a save-file container with a state check at every key change) and, when asked, its first
+//       40 s as a demo source text (data/stageN/).
 //   velnor-playbot run ARCHIVE SEED OUT.txt
 //       Plays a whole normal game, GAME INIT to the ending, with the clock held (see driveGameTo below), and
 //       writes its buttons and what each stage came to (tests/golden/run/game.txt).
@@ -32,6 +35,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +51,7 @@
 #include "persist/records.hpp"
 #include "persist/save_file.hpp"
 #include "persist/stage_record.hpp"
+#include "play/attack.hpp"
 #include "play/game_main.hpp"
 #include "play/world_reset.hpp"
 #include "render/archive.hpp"
@@ -59,6 +64,8 @@
 #include "stage/hit_check.hpp"
 #include "stage/scroll.hpp"
 #include "task/task.hpp"
+#include "world/enemy_params.hpp"
+#include "world/enemy_work.hpp"
 #include "world/obj_work.hpp"
 #include "world/play_state.hpp"
 
@@ -69,6 +76,7 @@ constexpr int kExitUsage = 2;
 constexpr int kFrameLimit = 60 * 60 * 10;    // ten minutes: a stage that runs longer has gone wrong
 constexpr float kSpeed = 4.0f;               // the heroine's speed in pixels a frame
 constexpr std::uint64_t kDemoFrames = 2400;  // a demo shows 30 s at most; it keeps 40 s of the play
+constexpr std::uint32_t kDemoButtons = 0x7FF;  // the button bits a demo's key stream carries
 
 // ---------------------------------------------------------------------------------------------------------
 // Running the game without the frame loop.
@@ -82,15 +90,16 @@ struct RunResult {
     std::int64_t divergedAt = -1;
 };
 
-// The stage's end counter is running: STAGE CLEAR, or GAME CLEAR after the last stage.
+// The stage's end counter is up: STAGE CLEAR, or GAME CLEAR after the last stage's boss.
+bool isEndCounter(const char* name) {
+    return name && (std::string(name) == "STAGE CLEAR" || std::string(name) == "GAME CLEAR");
+}
+
 bool stageClearShown() {
     task::sysTask* main = play::gameMainTask();
     if (!main) return false;
-    for (const auto& c : main->children) {
-        if (c->isMarked() || !c->taskName) continue;
-        const std::string name = c->taskName;
-        if (name == "STAGE CLEAR" || name == "GAME CLEAR") return true;
-    }
+    for (const auto& c : main->children)
+        if (!c->isMarked() && isEndCounter(c->taskName)) return true;
     return false;
 }
 
@@ -141,7 +150,17 @@ void padFrame(std::uint32_t held, bool draw = false) {
 struct Threat {
     const play::gmObjTaskWork* o;
     float vx, vy;
+    bool wide;  // its shape reaches far from its place
 };
+
+// True when the object's strike shape reaches more than 150 pixels from its place (a laser's beam).
+bool isWide(const play::gmObjTaskWork& o) {
+    const float x = o.x, y = o.y;
+    return stage::overlapsBox(o, {x - 700, y - 120, x - 150, y + 120}) ||
+           stage::overlapsBox(o, {x + 150, y - 120, x + 700, y + 120}) ||
+           stage::overlapsBox(o, {x - 120, y - 600, x + 120, y - 150}) ||
+           stage::overlapsBox(o, {x - 120, y + 150, x + 120, y + 600});
+}
 
 class Bot {
 public:
@@ -161,6 +180,12 @@ public:
         planTo_ = to;
         planX_ = x;
         planY_ = y;
+    }
+    // A launch of the option in direction `dir` (0..7, the launch lines) at frame `at`, or as soon after it as
+    // the option is back: to hold a gun whose fire cannot be dodged.
+    void planLaunch(int at, int dir) {
+        launchAt_ = at;
+        launchDir_ = dir;
     }
 
     // The buttons of this frame, from the play state as the last frame left it.
@@ -188,25 +213,29 @@ public:
                 goalY = t.o->y;
             }
         }
-        float goalX = sx + homeX_;
-        float xWeight = 0.02f;
-        // Items are worth a detour while the way is calm: the nearest one on screen becomes the goal.
-        float nearestItem = 1e9f;
-        for (const auto& [ix, iy] : items_) {
-            if (ix - sx < 24 || ix - sx > 600 || iy - sy < 48 || iy - sy > 412) continue;
-            const float d = std::fabs(ix - p->x) + std::fabs(iy - p->y);
-            if (d < nearestItem) {
-                nearestItem = d;
-                goalX = ix;
-                goalY = iy;
-                xWeight = 0.1f;
+        // A shield that only the clinging option wears down (the last boss's barrier): with the gauge full the
+        // heroine keeps level with it and near enough for the option to reach it.
+        const play::gmObjTaskWork* shield = findShield(sx, sy);
+        if (shield && s.magicGauge >= kShieldGauge) goalY = shield->y;
+        float goalX = shield ? std::max(sx + homeX_, shield->x - kShieldRange) : sx + homeX_;
+        float wallWeight = 0.03f, homeWeight = 0.02f;
+        // Hurt, she goes for the nearest life item on the screen (it flies to her from close by).
+        if (s.life < s.lifeMax - kLifeWorthFetching && !shield) {
+            float nearest = kFetchRange;
+            for (const play::gmObjTaskWork* item : lifeItems_) {
+                const float d = std::hypot(item->x - p->x, item->y - p->y);
+                if (d >= nearest || !play::isOnScreen(item->x, item->y, -24, -24)) continue;
+                nearest = d;
+                goalX = item->x;
+                goalY = item->y;
+                wallWeight = homeWeight = 0.3f;
             }
         }
-        float wallWeight = 0.03f;
         if (frameNo >= planFrom_ && frameNo < planTo_) {
             goalX = sx + planX_;
             goalY = sy + planY_;
-            xWeight = 0.2f;
+            homeWeight = 0.2f;
+            wallWeight = std::max(wallWeight, 0.2f);
         }
         // Terrain ahead wins over everything: fly to the nearest free height of the passage that comes.
         for (float ahead : {48.0f, 96.0f, 150.0f, 210.0f}) {
@@ -239,8 +268,12 @@ public:
             for (int hold : {4, 12}) {
                 cost += pathCost(*p, box, kDirs[d][0], kDirs[d][1], hold, svx, svy);
             }
+            // Where the longer move ends, no beam may pass over her in the next two seconds.
+            if (!bands_.empty())
+                cost += 0.5f * bandDanger(p->x + kDirs[d][0] * kSpeed * 12 + svx * 16,
+                                          p->y + kDirs[d][1] * kSpeed * 12 + svy * 16, 16, 130);
             const float nx = p->x + kDirs[d][0] * kSpeed, ny = p->y + kDirs[d][1] * kSpeed;
-            cost += xWeight * std::fabs(nx - goalX) + std::max(wallWeight, xWeight) * std::fabs(ny - goalY);
+            cost += homeWeight * std::fabs(nx - goalX) + wallWeight * std::fabs(ny - goalY);
             cost += noise_ * static_cast<float>(next() % 100) / 100.0f;  // breaks ties differently per seed
             if (cost < bestCost) {
                 bestCost = cost;
@@ -256,8 +289,34 @@ public:
         // Now and then the option is launched (the shot button is let go for that frame); magic is cast when
         // the way ahead is crowded and the gauge allows it.
         // After a cast it turns to the next magic slot, so every magic it carries gets its turn.
-        if (s.optionState == 0 && frameNo % 120 == 60) held = (held & ~input::kBtnShot) | input::kBtnOption;
-        if (castFrames_ > 0) {
+        // Before a shield the option is sent at it with a full gauge (the hold burns magic) and called back when
+        // the gauge is spent (or, clinging elsewhere, full); in between it is sent at another enemy whose way
+        // does not cross the shield, to fill the gauge again. No magic is cast while the shield stands. An option that
+        // holds something it can neither hurt nor drag (an invincible drone circling on) is called back.
+        if (shield) {
+            std::uint32_t aim = 0;
+            bool launch = false;
+            if (s.optionState == 0 && s.magicGauge >= kShieldGauge) {
+                launch = aimAt(*p, *shield, *shield, aim);
+            } else if (s.optionState == 0) {
+                for (const auto& t : threats_) {
+                    if (t.o == shield || t.o->hitKind != play::hkEnemy || (t.o->attr & enemy::eaInvincible)) continue;
+                    if ((launch = aimAt(*p, *t.o, *shield, aim))) break;
+                }
+            }
+            const bool recall = s.optionState == 2 && (s.magicGauge == 0 || s.magicGauge == kGaugeFull);
+            // a press counts only after the button was let go
+            if (optionHeld_) launch = false;
+            if (launch) held = (held & ~(input::kBtnShot | kDirectionBits)) | aim | input::kBtnOption;
+            if (recall && !optionHeld_) held = (held & ~input::kBtnShot) | input::kBtnOption;
+        } else if (holdGoesNowhere()) {
+            held = (held & ~input::kBtnShot) | input::kBtnOption;
+        } else if (s.optionState == 0 && frameNo % 120 == 60) {
+            held = (held & ~input::kBtnShot) | input::kBtnOption;
+        }
+        if (shield) {
+            // the gauge is kept for the shield
+        } else if (castFrames_ > 0) {
             --castFrames_;
             held |= input::kBtnOption;
             if (castFrames_ == 0) turnSlotIn_ = 20;
@@ -266,14 +325,105 @@ public:
             held |= input::kBtnOption;
         }
         if (turnSlotIn_ > 0 && --turnSlotIn_ == 0) held |= input::kBtnMagicNext;
+        if (launchAt_ >= 0 && frameNo >= launchAt_ && s.optionState == 0 && castFrames_ == 0) {
+            static constexpr std::uint32_t kLines[8] = {
+                input::kBtnRight, input::kBtnRight | input::kBtnUp, input::kBtnUp, input::kBtnUp | input::kBtnLeft,
+                input::kBtnLeft,  input::kBtnLeft | input::kBtnDown, input::kBtnDown, input::kBtnDown | input::kBtnRight};
+            held = kLines[launchDir_ & 7] | input::kBtnOption;
+            launchAt_ = -1;
+        }
+        optionHeld_ = (held & input::kBtnOption) != 0;
         return held;
     }
 
 private:
+    static constexpr std::int32_t kLifeWorthFetching = 4000;
+    static constexpr float kFetchRange = 260;
+    static constexpr float kShieldRange = 320;  // the option flies out 360 pixels at most
+    static constexpr std::int16_t kShieldGauge = 12000, kGaugeFull = 16384;
+    static constexpr float kShieldHalf = 72;  // half the shield's height, with a little to spare
+    static constexpr float kShieldHalfWidth = 36;
+    static constexpr float kOptionSpeed = 20;  // pixels a frame, as it flies out
+    static constexpr float kPi = 3.14159265f;
+    static constexpr std::uint32_t kDirectionBits =
+        input::kBtnUp | input::kBtnDown | input::kBtnLeft | input::kBtnRight;
+
+    // An enemy on screen that cannot be hurt but wears down under the clinging option, burning magic.
+    const play::gmObjTaskWork* findShield(float sx, float sy) const {
+        for (const auto& t : threats_) {
+            const play::gmObjTaskWork* o = t.o;
+            if (o->hitKind != play::hkEnemy || (o->attr & enemy::eaClingAlt) == 0 ||
+                (o->attr & enemy::eaInvincible) == 0)
+                continue;
+            if (o->x - sx < 0 || o->x - sx > 640 || o->y - sy < 0 || o->y - sy > 480) continue;
+            return o;
+        }
+        return nullptr;
+    }
+
+    // True once the option has held an invincible enemy for a second and a half without dragging it steadily
+    // left (the crawlers go at a tenth or a quarter of a pixel a frame).
+    bool holdGoesNowhere() {
+        const play::gmObjTaskWork* target = nullptr;
+        for (const auto& t : threats_) {
+            if (t.o->hitKind != play::hkEnemy || !(t.o->attr & enemy::eaInvincible)) continue;
+            const enemy::gmEnemyWork* e = enemy::enemyOf(const_cast<play::gmObjTaskWork*>(t.o));
+            if (e && (e->state & enemy::kStateHeld)) target = t.o;
+        }
+        if (!target || target != holdTarget_) {
+            holdTarget_ = target;
+            holdStill_ = 0;
+        } else {
+            const float dx = target->x - holdX_;
+            holdStill_ = (dx < -0.04f && dx > -0.3f) ? 0 : holdStill_ + 1;
+        }
+        if (target) holdX_ = target->x;
+        if (holdStill_ < 90) return false;
+        holdStill_ = 0;
+        return true;
+    }
+
+    // The direction buttons that launch the option straight at `target` (where it will be when the option gets
+    // there), within the option's reach and on a line that does not cross `shield` first; false when none does.
+    bool aimAt(const play::gmObjTaskWork& p, const play::gmObjTaskWork& target, const play::gmObjTaskWork& shield,
+               std::uint32_t& buttons) const {
+        float tx = target.x, ty = target.y;
+        for (const auto& t : threats_) {
+            if (t.o != &target) continue;
+            const float lead = std::hypot(tx - p.x, ty - p.y) / kOptionSpeed;
+            tx += t.vx * lead;
+            ty += t.vy * lead;
+        }
+        const float dx = tx - p.x, dy = ty - p.y;
+        const float d = std::hypot(dx, dy);
+        if (d < 24 || d > kShieldRange) return false;
+        const float radius = &target == &shield ? kShieldHalfWidth : 10.0f;
+        for (int record = 0; record < 8; ++record) {
+            const float ux = std::cos(static_cast<float>(record) * kPi / 4);
+            const float uy = std::sin(static_cast<float>(record) * kPi / 4);
+            const float along = dx * ux + dy * uy, across = std::fabs(dy * ux - dx * uy);
+            if (along <= 0 || across > radius) continue;
+            if (&target != &shield) {
+                // the option clings to the first thing it touches: the shield must not stand in the way
+                const float bx = shield.x - p.x, by = shield.y - p.y;
+                const float bAlong = bx * ux + by * uy, bAcross = std::fabs(by * ux - bx * uy);
+                if (bAlong > 0 && bAlong < along + 40 && bAcross < kShieldHalf + 16) continue;
+            }
+            for (std::uint32_t held = 0; held < 16; ++held) {
+                if ((held & 3) == 3 || (held & 12) == 12) continue;
+                if (play::optionLaunchRecord(play::gmPlayState.optionType, held) != record) continue;
+                buttons = held;
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Collects the enemies and enemy shots with their motion since the last frame.
     void gather() {
         threats_.clear();
-        items_.clear();
+        lifeItems_.clear();
+        bands_.clear();
         std::map<const void*, std::pair<float, float>> now;
         collect(play::gameMainTask(), now);
         previous_ = std::move(now);
@@ -292,9 +442,11 @@ private:
                         if (std::fabs(vx) > 24 || std::fabs(vy) > 24) vx = vy = 0;
                     }
                     now[o] = {o->x, o->y};
-                    threats_.push_back({o, vx, vy});
-                } else if (o && o->hitKind == play::hkItem) {
-                    items_.emplace_back(o->x, o->y);
+                    threats_.push_back({o, vx, vy, isWide(*o)});
+                } else if (o && o->hitKind == play::hkItem && c->taskName && std::string(c->taskName) == "ITEM(LIFE)") {
+                    lifeItems_.push_back(o);
+                } else if (o && c->taskName && std::string(c->taskName) == "LASER EFFECT") {
+                    addBand(o);
                 }
             }
             collect(c.get(), now);
@@ -322,10 +474,15 @@ private:
                     if (stage::terrainAt(px + ox, py + oy)) cost += (ox == 0 && oy == 0) ? 400.0f / t : 30.0f / t;
                 }
             }
+            for (const Band& b : bands_) {
+                if (b.live(t) && std::fabs((b.row ? py : px) - b.where(t)) < 26.0f + extraMargin_) cost += 800.0f / t;
+            }
             const float margin = 3.0f + extraMargin_ + 0.6f * t;
             for (const Threat& th : threats_) {
                 const float rx = px - p.x - th.vx * t, ry = py - p.y - th.vy * t;
-                if (std::fabs(th.o->x - (p.x + rx)) > 140 || std::fabs(th.o->y - (p.y + ry)) > 140) continue;
+                // Far objects are passed over unless their shape is long (a laser's beam is a shot at its gun).
+                if (!th.wide && (std::fabs(th.o->x - (p.x + rx)) > 140 || std::fabs(th.o->y - (p.y + ry)) > 140))
+                    continue;
                 stage::Box b{box.left + rx - margin, box.top + ry - margin, box.right + rx + margin,
                              box.bottom + ry + margin};
                 if (stage::overlapsBox(*th.o, b)) cost += 1000.0f / t;
@@ -345,11 +502,70 @@ private:
     float danger_ = 0;
     float homeX_ = 150, extraMargin_ = 0, noise_ = 0.5f;
     int planFrom_ = -1, planTo_ = -1;
+    int launchAt_ = -1, launchDir_ = 0;
     float planX_ = 0, planY_ = 0;
     int castFrames_ = 0;  // frames left of holding the option button for a cast
     int turnSlotIn_ = 0;  // frames until the magic slot is turned, 0 when no turn is due
+    bool optionHeld_ = false;  // the option button was held last frame (a press needs it let go in between)
+    const play::gmObjTaskWork* holdTarget_ = nullptr;  // the invincible enemy the option holds, if any
+    float holdX_ = 0;                                  // its x last frame
+    int holdStill_ = 0;                                // frames it has been held without being dragged
     std::vector<Threat> threats_;
-    std::vector<std::pair<float, float>> items_;
+    std::vector<const play::gmObjTaskWork*> lifeItems_;
+    // A laser turret's beam to come: along a row at height `at` (or down a column at x `at`), from `from` frames
+    // on until `to`, moving by `step` a frame from frame `moveFrom` for `moveFor` frames.
+    struct Band {
+        bool row;
+        float at, step;
+        int from, to, moveFrom, moveFor;
+        float where(int t) const { return at + step * static_cast<float>(std::clamp(t - moveFrom, 0, moveFor)); }
+        bool live(int t) const { return t >= from && t < to; }
+    };
+    std::vector<Band> bands_;
+
+    // The turret's timing as its behaviour keeps it: it waits until 90 frames old, charges 40 frames, fires
+    // standing 30, sweeping 60 (a pixel a frame the way it came in) and standing 30.
+    void addBand(const play::gmObjTaskWork* fx) {
+        task::sysTask* t = fx->link.live();
+        play::gmObjTaskWork* o = t ? play::objOf(t) : nullptr;
+        enemy::gmEnemyWork* e = o ? enemy::enemyOf(o) : nullptr;
+        if (!e) return;
+        const enemy::LaserTurretParams& lp = enemy::paramsAs<enemy::LaserTurretParams>(e);
+        const int left = std::max(0, -o->frame);
+        int fireIn = 0, sweepIn = 0;
+        switch (lp.phase) {
+            case 1: fireIn = std::max(0, 90 - o->frame) + 40; sweepIn = fireIn + 30; break;
+            case 2: fireIn = left; sweepIn = fireIn + 30; break;
+            case 3:
+                fireIn = 0;
+                sweepIn = lp.step == 0 ? left : (lp.step == 1 ? 0 : -1000);
+                break;
+            default: return;
+        }
+        const int sweepFor = lp.step == 1 ? left : (lp.step == 2 ? 0 : 60);
+        const int end = lp.step == 2 ? left : sweepIn + sweepFor + 30;
+        const bool row = lp.variant < 4;
+        const float dir = (lp.variant % 2 == 0) == row ? -1.0f : 1.0f;
+        bands_.push_back({row, row ? o->y : o->x, row ? dir : -dir, fireIn, end, sweepIn, sweepFor});
+    }
+
+public:
+    // How soon, within `horizon` frames, a beam passes over (x, y); 0 when none does.
+    float bandDanger(float x, float y, int from, int horizon) const {
+        float cost = 0;
+        for (const Band& b : bands_) {
+            for (int t = from; t < horizon; t += 3) {
+                if (!b.live(t)) continue;
+                if (std::fabs((b.row ? y : x) - b.where(t)) < 30.0f + extraMargin_) {
+                    cost += 300.0f;
+                    break;
+                }
+            }
+        }
+        return cost;
+    }
+
+private:
     std::map<const void*, std::pair<float, float>> previous_;
 };
 
@@ -400,24 +616,36 @@ RunResult playOnce(const std::function<void()>& begin, const std::vector<std::ui
             held = bot.choose(frameNo);
             inputs.push_back(held);
         }
-        static const int peekAt = std::getenv("PEEKAT") ? std::atoi(std::getenv("PEEKAT")) : -1000;
-        const bool peek = frameNo >= peekAt - 40 && frameNo <= peekAt && frameNo % 4 == 0;
-        padFrame(held, peek);
-        if (peek) (void)kit::saveScreenshot(("/tmp/peek/p" + std::to_string(frameNo) + ".png").c_str());
+        padFrame(held);
         if (scene::currentScene() != scene::GAME_MAIN || !play::gameMainTask()) break;
         ++frameNo;
         const std::int32_t life = play::gmPlayState.life;
         if (lastLife >= 0 && life < lastLife && !clearSeen) {
             ++hits;
             if (hits <= allowedHits) r.hitFrames.push_back(frameNo);
+            if (std::getenv("VELNOR_BOT_DEBUG") && play::gmPlayState.playerWork) {
+                // What was near her: enemies and their shots within 80 pixels of her height.
+                const play::gmObjTaskWork* p = play::gmPlayState.playerWork;
+                std::fprintf(stderr, "  hit %d at frame %d: player screen (%.0f, %.0f)\n", hits, frameNo,
+                             p->x - stage::scroll.scrollX, p->y - stage::scroll.scrollY);
+                std::vector<task::sysTask*> open{play::gameMainTask()};
+                while (!open.empty()) {
+                    task::sysTask* t = open.back();
+                    open.pop_back();
+                    for (const auto& ch : t->children) {
+                        open.push_back(ch.get());
+                        if (ch->isMarked() || !play::isObjTask(ch.get())) continue;
+                        const play::gmObjTaskWork* q = play::objOf(ch.get());
+                        if (q && (q->hitKind == play::hkEnemy || q->hitKind == play::hkEnemyShot) &&
+                            std::fabs(q->y - p->y) < 80)
+                            std::fprintf(stderr, "   %s %x at screen (%.0f, %.0f) wide %d\n",
+                                         ch->taskName ? ch->taskName : "?", q->hitKind, q->x - stage::scroll.scrollX,
+                                         q->y - stage::scroll.scrollY, isWide(*q));
+                    }
+                }
+            }
             if (hits > allowedHits) {
                 r.hitFrame = frameNo;
-                if (std::getenv("VELNOR_BOT_DEBUG") && play::gmPlayState.playerWork) {
-                    const play::gmObjTaskWork* p = play::gmPlayState.playerWork;
-                    std::fprintf(stderr, "  hit: player screen (%.0f, %.0f), scroll (%.0f, %.0f)\n",
-                                 p->x - stage::scroll.scrollX, p->y - stage::scroll.scrollY, stage::scroll.scrollX,
-                                 stage::scroll.scrollY);
-                }
                 break;
             }
         }
@@ -448,6 +676,14 @@ bool writeDemoText(const std::string& path, const input::sysKeyPlayer& player, s
         frames += std::uint64_t{e.repeat} + 1;
         std::string b;
         const std::uint32_t h = e.input[0];
+        // The letters cover movement, shot and option; a frame that also turns the magic slots is written as its
+        // button word, so that the demo casts the same magic as the clear.
+        constexpr std::uint32_t kLettered =
+            input::kBtnUp | input::kBtnDown | input::kBtnLeft | input::kBtnRight | input::kBtnShot | input::kBtnOption;
+        if (h & ~kLettered & kDemoButtons) {
+            out << "hold " << e.repeat + 1 << ' ' << (h & kDemoButtons) << '\n';
+            continue;
+        }
         if (h & input::kBtnUp) b += 'u';
         if (h & input::kBtnDown) b += 'd';
         if (h & input::kBtnLeft) b += 'l';
@@ -469,13 +705,15 @@ struct Clear {
 // Plays the stage that `begin` leads into until the bot clears it: after a hit it goes back a little and
 // tries again another way; where a dozen tries all fail it takes the hit and goes on.
 // `patience` is the number of tries at one place before a hit is taken there.
-Clear clearWithRetries(const std::function<void()>& begin, std::uint32_t seed, int runLimit = 400, int patience = 12) {
+// `maxHits` caps the hits it may choose to take.
+Clear clearWithRetries(const std::function<void()>& begin, std::uint32_t seed, int runLimit = 400, int patience = 12,
+                       int maxHits = 1 << 30) {
     Clear c;
     std::vector<std::uint32_t> prefix;
     int triesHere = 0;
     std::map<int, int> triesByPlace;  // tries at each place a hit came, by the frame it first came
     int lastAt = 0;                   // the frame of the last hit
-    int hitCap = 1 << 30;  // the most hits the life lasts through, once a death has shown it
+    int hitCap = maxHits;  // the most hits the life lasts through, once a death has shown it
     std::uint32_t botSeed = seed * 2654435761u + 7;
     for (int run = 0; run < runLimit; ++run) {
         Bot bot(botSeed, triesHere % 15);
@@ -485,6 +723,13 @@ Clear clearWithRetries(const std::function<void()>& begin, std::uint32_t seed, i
             bot.plan(static_cast<int>(prefix.size()), lastAt + 20, 60.0f + static_cast<float>(r1 % 300),
                      50.0f + static_cast<float>(r2 % 360));
         }
+        // From the fifth try on, every other retry sends the option out somewhere on the way to the danger.
+        if (triesHere >= 5 && triesHere % 2 == 0) {
+            const int from = static_cast<int>(prefix.size());
+            const std::uint32_t r3 = botSeed >> 4, r4 = botSeed >> 20;
+            bot.planLaunch(from + static_cast<int>(r3 % static_cast<std::uint32_t>(std::max(1, lastAt - from))),
+                           static_cast<int>(r4 % 8));
+        }
         const RunResult r = playOnce(begin, prefix, bot, c.hits, c.inputs);
         if (r.cleared) {
             c.cleared = true;
@@ -493,6 +738,11 @@ Clear clearWithRetries(const std::function<void()>& begin, std::uint32_t seed, i
             std::fprintf(stderr, "cleared in %d frames after %d runs, %d hits taken, life %d of %d\n", r.frames, run + 1,
                          c.hits, play::gmPlayState.life, play::gmPlayState.lifeMax);
             return c;
+        }
+        if (!r.dead && r.hitFrame < 0 && r.frames >= kFrameLimit) {
+            // No retry helps a stage that does not end: a script that waits for ever, or a boss left standing.
+            std::fprintf(stderr, "run %d: the stage has not ended after %d frames\n", run + 1, r.frames);
+            break;
         }
         int at = r.hitFrame >= 0 ? r.hitFrame : r.frames;
         if (r.dead && r.hitFrame < 0 && !r.hitFrames.empty()) {
@@ -544,6 +794,9 @@ int probe(std::int32_t stage, std::uint32_t seed) {
     std::printf("stage %d, seed %u: %zu hits in %.1f minutes (%.2f a minute), %s\n", stage + 1, seed,
                 r.hitFrames.size(), minutes, minutes > 0 ? r.hitFrames.size() / minutes : 0.0,
                 r.cleared ? "cleared" : (r.dead ? "dead" : "not cleared"));
+    std::printf("  hits at frames");
+    for (int f : r.hitFrames) std::printf(" %d", f);
+    std::printf("\n");
     return 0;
 }
 
@@ -599,7 +852,8 @@ bool driveGameTo(std::uint32_t tick, std::int32_t stage, const std::vector<std::
     scene::resetSceneManager();
     std::error_code ignored;
     std::filesystem::remove_all("save", ignored);
-    std::filesystem::create_directories("save/temp");
+    for (const char* folder : {"save/temp", "save/ranking", "save/replay", "save/stagebest"})
+        std::filesystem::create_directories(folder);
     play::resetWorld();
     app::sysAppState = {};
     app::sysSettings.tutorial = false;
@@ -635,61 +889,111 @@ std::uint32_t recordHash(const std::string& path) {
     return h;
 }
 
+// The buttons and hits of each stage of a whole game that an earlier run wrote (the file playGame writes), when
+// it was played with the same clock; empty when there is none.
+std::vector<std::pair<std::vector<std::uint32_t>, int>> readEarlierGame(const std::string& path, std::uint32_t tick) {
+    std::vector<std::pair<std::vector<std::uint32_t>, int>> stages;
+    std::ifstream in(path);
+    std::string line;
+    bool sameClock = false;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "tick") {
+            std::uint32_t t = 0;
+            words >> t;
+            sameClock = t == tick;
+        } else if (word == "stage") {
+            std::string name;
+            int number = 0, hits = 0;
+            std::size_t frames = 0;
+            words >> number >> name >> frames >> name >> hits;
+            stages.push_back({{}, hits});
+        } else if (word == "hold" && !stages.empty()) {
+            std::size_t count = 0;
+            std::uint32_t buttons = 0;
+            words >> count >> std::hex >> buttons;
+            stages.back().first.insert(stages.back().first.end(), count, buttons);
+        }
+    }
+    if (!sameClock) stages.clear();
+    return stages;
+}
+
 int playGame(std::uint32_t seed, const std::string& outPath) {
     const std::uint32_t tick = seed * 7919u + 1000u;
+    // A stage whose buttons from the last recording still clear it as they did is kept as it is.
+    const auto earlier = readEarlierGame(outPath, tick);
+    // VELNOR_RUN_MAXHITS=N: no stage before the last may cost more than N hits, so that enough life is left for
+    // the last one.
+    const int maxHits = std::getenv("VELNOR_RUN_MAXHITS") ? std::atoi(std::getenv("VELNOR_RUN_MAXHITS")) : 1 << 30;
     std::vector<std::vector<std::uint32_t>> cleared;
-    std::vector<Clear> clears;
+    std::ostringstream text;
+    text << "# A whole normal game played by velnor-playbot (scripts/record-run): GAME INIT with the clock held at\n"
+            "# `tick`, the player select decided as it comes, then each stage's buttons from the frame GAME MAIN is\n"
+            "# entered (hold FRAMES BUTTONS, the buttons in hex). Each stage line gives what the stage came to and a\n"
+            "# hash of the record the game wrote; `end` the life left after GAME CLEAR.\n";
+    text << "tick " << tick << "\ntime " << kRunTime.year << ' ' << kRunTime.month << ' ' << kRunTime.day << ' '
+         << kRunTime.hour << ' ' << kRunTime.minute << ' ' << kRunTime.second << "\n";
+    // The file holds the stages cleared so far, so that a stopped recording goes on from them.
+    auto save = [&](const char* ending) {
+        std::ofstream out(outPath);
+        out << text.str() << ending;
+        return static_cast<bool>(out);
+    };
     for (std::int32_t stage = 0; stage < play::kStageCount; ++stage) {
         std::fprintf(stderr, "stage %d\n", stage + 1);
         bool reached = true;
-        const Clear c = clearWithRetries(
-            [&] { reached = driveGameTo(tick, stage, cleared) && reached; }, seed + static_cast<std::uint32_t>(stage),
-            3000, 40);
+        Clear c;
+        if (static_cast<std::size_t>(stage) < earlier.size()) {
+            const auto& [buttons, hits] = earlier[static_cast<std::size_t>(stage)];
+            const RunResult r =
+                playOnce([&] { reached = driveGameTo(tick, stage, cleared); }, buttons, Bot(seed), hits, c.inputs);
+            if (reached && r.cleared && c.inputs == buttons && (hits <= maxHits || stage + 1 == play::kStageCount)) {
+                std::fprintf(stderr, "the earlier recording still clears it\n");
+                c.cleared = true;
+                c.hits = hits;
+            }
+            reached = true;
+        }
+        if (!c.cleared) {
+            c = clearWithRetries([&] { reached = driveGameTo(tick, stage, cleared) && reached; },
+                                 seed + static_cast<std::uint32_t>(stage), 3000, 40,
+                                 stage + 1 < play::kStageCount ? maxHits : 1 << 30);
+        }
         if (!reached) {
             std::fprintf(stderr, "the game did not come to stage %d as before\n", stage + 1);
             return kExitNotCleared;
         }
         if (!c.cleared) return kExitNotCleared;
+        // The winning run has just left the stage: its score and record are the game's now.
+        text << "stage " << stage + 1 << " frames " << c.inputs.size() << " hits " << c.hits << " score "
+             << play::gmPlayState.stageScores[static_cast<std::size_t>(stage)] << " record " << std::hex
+             << recordHash(persist::lastPlayPath(stage)) << std::dec << "\n";
+        for (std::size_t i = 0; i < c.inputs.size();) {
+            std::size_t j = i;
+            while (j < c.inputs.size() && c.inputs[j] == c.inputs[i]) ++j;
+            text << "hold " << j - i << ' ' << std::hex << c.inputs[i] << std::dec << "\n";
+            i = j;
+        }
         cleared.push_back(c.inputs);
-        clears.push_back(c);
+        if (!save("")) return kExitNotCleared;
     }
-    // The whole game once more, to read what it came to, up to the ending.
-    if (!driveGameTo(tick, play::kStageCount - 1, cleared)) return kExitNotCleared;
-    for (std::uint32_t held : cleared.back()) padFrame(held);
-    const play::PlayState& s = play::gmPlayState;
     if (!screensUntil([] { return scene::currentScene() == scene::ENDING; }, 1000)) {
         std::fprintf(stderr, "no ending after the last stage\n");
         return kExitNotCleared;
     }
-    std::ofstream out(outPath);
-    out << "# A whole normal game played by velnor-playbot (scripts/record-run): GAME INIT with the clock held at\n"
-           "# `tick`, the player select decided as it comes, then each stage's buttons from the frame GAME MAIN is\n"
-           "# entered (hold FRAMES BUTTONS, the buttons in hex). Each stage line gives what the stage came to and a\n"
-           "# hash of the record the game wrote; `end` the life and score after GAME CLEAR.\n";
-    out << "tick " << tick << "\ntime " << kRunTime.year << ' ' << kRunTime.month << ' ' << kRunTime.day << ' '
-        << kRunTime.hour << ' ' << kRunTime.minute << ' ' << kRunTime.second << "\n";
-    for (std::size_t k = 0; k < clears.size(); ++k) {
-        out << "stage " << k + 1 << " frames " << clears[k].inputs.size() << " hits " << clears[k].hits << " score "
-            << s.stageScores[k] << " record " << std::hex << recordHash(persist::lastPlayPath(static_cast<int>(k)))
-            << std::dec << "\n";
-        const std::vector<std::uint32_t>& in = clears[k].inputs;
-        for (std::size_t i = 0; i < in.size();) {
-            std::size_t j = i;
-            while (j < in.size() && in[j] == in[i]) ++j;
-            out << "hold " << j - i << ' ' << std::hex << in[i] << std::dec << "\n";
-            i = j;
-        }
-    }
-    out << "end life " << s.life << "\n";
-    std::fprintf(stderr, "the game is cleared; life %d\n", s.life);
-    return out ? 0 : kExitNotCleared;
+    std::fprintf(stderr, "the game is cleared; life %d\n", play::gmPlayState.life);
+    return save(("end life " + std::to_string(play::gmPlayState.life) + "\n").c_str()) ? 0 : kExitNotCleared;
 }
 
 // In automatic mode: true (with the reason in `why`) the first time a kind of magic, an item, a boss's gauge or
 // the stage clear is in play, and while the boss lives, every 300 frames.
 bool newSight(std::vector<std::string>& seen, std::string& why) {
     static constexpr const char* kWatched[] = {"MAGIC(WAVE)", "MAGIC(WALL)", "MAGIC(STAR)", "MAGIC(EBALL)",
-                                               "ITEM(LIFE)",  "ITEM(SCORE)", "BOSS LIFE",   "STAGE CLEAR"};
+                                               "ITEM(LIFE)",  "ITEM(SCORE)", "BOSS LIFE",   "STAGE CLEAR",
+                                               "GAME CLEAR"};
     task::sysTask* main = play::gameMainTask();
     if (!main) return false;
     static int bossFrames = 0;
