@@ -29,10 +29,34 @@ def when(x, lead=660, after=1): return frame_at(x - lead, after)
 def screen(frame, x, y, t, extra=''): at(frame, f'enemy {t} screen {x} {y}' + (' ' + extra if extra else ''))
 def runner(frame, y, vx=-6.0, slow=0.1, away=-0.15, frames=50, vy=0.0):   # a sky runner from the right edge
     screen(frame, 680, y, 63, p(vx=vx, vy=vy, ax1=slow, ay1=0.0, ax2=away, ay2=0.0, frames=frames))
-def chaser(frame, y, frames=55):   # a sky runner from behind the heroine: in from the left edge, braking, and away
-    screen(frame, -40, y, 63, p(vx=6.0, vy=0.0, ax1=-0.1, ay1=0.0, ax2=0.15, ay2=0.0, frames=frames))
+def chaser(frame, y, frames=55, bend=0.0):   # a sky runner from behind the heroine: in from the left edge, braking,
+    # and away; with a bend it curves toward the middle of the sky as it brakes, and back out as it leaves
+    screen(frame, -40, y, 63,
+           p(vx=6.0, vy=0.0, ax1=-0.1, ay1=bend, ax2=0.15, ay2=-bend if bend else 0.0, frames=frames))
+def swoop(frame, y, bend):   # a runner from the right that curves across the lanes as it comes
+    screen(frame, 680, y, 63, p(vx=-7.0, vy=0.0, ax1=0.05, ay1=bend, ax2=-0.05, ay2=-2.2 * bend, frames=45))
+def swoops(frame):   # one from the top curving down, one from the bottom curving up, one from the middle
+    swoop(frame, 70, 0.15); swoop(frame + 12, 410, -0.15)
+    swoop(frame + 30, 240, 0.08 if frame % 2 else -0.08)
 def column(frame, x, y=-470, surge=-1.0):   # a column let down from high above: its pods come into view late
     screen(frame, x, y, 73, p(surge=surge))
+def behind(frame, y, stop=25):   # a gunship from behind: in from the left edge, it stops at the heroine's back
+    screen(frame, -40, y, 64, p(vx=3.0, vy=0.0, frames=stop))
+def above(frame, x, stop=20):    # a gunship let down from above the screen, stopping high over her
+    screen(frame, x, -40, 64, p(vx=0.0, vy=3.0, frames=stop))
+def below(frame, x, stop=20):    # a gunship rising from below the screen, stopping low under her
+    screen(frame, x, 520, 64, p(vx=0.0, vy=-3.0, frames=stop))
+def pincer(frame, x=200):        # gunships above and below her at once, while the front is busy
+    above(frame, x); below(frame + 10, x + 40)
+def corner(frame, top=True):     # the sky's corner is a trap: a skimmer lures her to the edge, a gunship closes
+    y, c = (60, 90) if top else (420, 390)   # over it and a chaser runs along the edge behind her
+    screen(frame, 680, y, 79); chaser(frame + 40, c, 60)
+    (above if top else below)(frame + 30, 170)
+def barges(frame, ys=(110, 250, 390)):   # barges at several heights: their weaving streams close the lanes in turn
+    for k, y in enumerate(ys): screen(frame + 12 * k, 680, y, 78)
+def rear(frame, ys=(100, 240, 380)):   # chasers from behind at several heights, one after another, the outer
+    for k, y in enumerate(ys): chaser(frame + 22 * k, y, bend=0.06 if y < 200 else (-0.06 if y > 280 else 0.0))
+    # ones bending in
 def divers(frame, x=540):   # a diver from above and one from below, closing on the heroine's height together
     screen(frame, x, -40, 74); screen(frame + 8, x + 60, 520, 74)
 
@@ -169,6 +193,9 @@ for k, (t, extra) in enumerate(((80, ''), (81, ''), (82, p(up=1))), start=0):
         screen(c, 680, 420, 78); screen(c, 680, 80, 78); column(c, 560, -470, -0.8)
     else:
         screen(c, 680, 420, 78); screen(c, 680, 80, 78); screen(c, 680, 330, 65, p(variant=0))
+    behind(c, 240); pincer(c, 180)   # the craft's halt is no rest: gunships hold her back and both flanks
+    corner(c + 1, k % 2 == 0); rear(c + 120, (100, 380)); rear(c + 300, (170, 310))
+    corner(c + 200, k % 2 == 1); swoops(c + 60); swoops(c + 260)
     at(c, 'halt')
     g = c + 1
     if k < 2:
@@ -190,6 +217,42 @@ screen(when(15300, 660, f2), 480, 500, 62); screen(when(15300, 660, f2) + 16, 54
 chaser(when(14600, 660, f2), 180); chaser(when(14600, 660, f2) + 16, 300)
 screen(when(14800, 660, f2), 680, 230, 64, p(vx=-3.5, vy=0.0, frames=40))
 chaser(when(15000, 660, f2), 240, 45)
+
+# ---- fire from several sides while the front is busy: gunships stop behind the heroine, above and below her
+pincer(1080, 200); behind(1400, 240)
+pincer(when(1900), 180); behind(when(2600), 300); above(when(2800), 160)
+behind(SHIP + 200, 240); pincer(f0 + 400, 220); behind(f0 + 900, 160)
+pincer(when(5700, 660, f0), 200); behind(when(6200, 660, f0), 320)
+above(when(7000, 660, f0), 150); below(when(7100, 660, f0), 220)
+behind(when(8400, 660, f0), 240)
+pincer(f1 + 200, 190); behind(f1 + 600, 240); pincer(f1 + 1100, 170)
+behind(when(14300, 660, f2), 200); pincer(when(14650, 660, f2), 180); behind(when(15000, 660, f2) + 40, 300)
+# the sky's corners and lanes are closed in turn: skimmers lure her to an edge where gunships close over it,
+# barges' streams weave across the lanes, divers close on her own column
+corner(700, True); corner(1560, False); barges(when(2400), (140, 340)); divers(when(2450), 240)
+corner(when(3000), True); corner(when(5300, 660, f0), False)
+divers(when(6000, 660, f0), 220); corner(when(6800, 660, f0), True)
+corner(f1 + 250, False); barges(f1 + 900, (110, 390)); divers(f1 + 1200, 220)
+corner(when(14250, 660, f2), True); barges(when(14550, 660, f2), (110, 390)); divers(when(14850, 660, f2), 220)
+# the back of the screen is no shelter: chasers come from behind at several heights all along the fleet
+for f in (900, 1500, when(2200), when(2800), f0 + 250, f0 + 800, when(5600, 660, f0), when(6500, 660, f0),
+          when(7500, 660, f0), when(8100, 660, f0), f1 + 150, f1 + 700, f1 + 1000, when(14400, 660, f2),
+          when(14800, 660, f2), when(15200, 660, f2)):
+    rear(f)
+for f in (1250, when(2150), when(3150), f0 + 700, when(5900, 660, f0), when(7200, 660, f0), f1 + 500,
+          f1 + 850, when(14500, 660, f2), when(15100, 660, f2), 500, 1800, when(2600), when(3250), f0 + 150,
+          f0 + 450, when(5400, 660, f0), when(6300, 660, f0), when(6900, 660, f0), when(8000, 660, f0),
+          f1 + 350, f1 + 1150, when(14300, 660, f2), when(14950, 660, f2)):
+    corner(f, f % 2 == 0)
+# runners swoop across the lanes from the top and the bottom
+for f in (800, 1350, when(2000), when(2700), when(3300), f0 + 350, f0 + 1000, when(5500, 660, f0),
+          when(6100, 660, f0), when(6800, 660, f0), when(7400, 660, f0), when(8300, 660, f0), f1 + 250, f1 + 650,
+          f1 + 1050, when(14350, 660, f2), when(14750, 660, f2), when(15150, 660, f2), 1080, 1650, when(2350),
+          when(3000), f0 + 150, f0 + 650, when(5800, 660, f0), when(6450, 660, f0), when(7100, 660, f0),
+          when(7700, 660, f0), when(8600, 660, f0), f1 + 450, f1 + 850, f1 + 1250, when(14550, 660, f2),
+          when(14950, 660, f2)):
+    swoops(f)
+    if f < f2: swoop(f + 150, 150 if f % 3 else 330, 0.1 if f % 3 else -0.1)   # and one more between
 # ---- the open sky at the end: the winged machine
 at(BOSS_STOP + 1, 'fadeout 90')
 at(BOSS_STOP + 120, 'music 1')
@@ -207,7 +270,11 @@ head = f"""# Event script of stage 4, the sky fleet above the clouds. Written by
 # they are gone), the three cutters with everything at once, the three large craft in the open sky (each stops
 # the scroll and holds the script, frames {CRAFT[0]}, {CRAFT[1]}, {CRAFT[2]}, each with weaving gunships of its
 # own), the flagship's escort, and the open sky at the end (the scroll stops at frame {BOSS_STOP}; the
-# boss-arrival conversation, the boss music and the winged machine). Guns on decks and the battleship are
+# boss-arrival conversation, the boss music and the winged machine). All along the fleet the fire comes from
+# several sides while the front is busy: gunships stop behind the heroine, above and below her, chasers come
+# from behind at several heights, skimmers lure her to the sky's corners where a gunship closes over her and a
+# chaser runs along the edge, runners swoop across the lanes from the top, the bottom and the middle, barges'
+# streams weave across the lanes. Guns on decks and the battleship are
 # placed in world pixels, fliers in screen pixels."""
 out = [head]
 last = None

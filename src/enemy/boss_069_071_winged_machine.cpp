@@ -38,9 +38,11 @@ constexpr float kTravelSpeed = 2;
 // Mode 0's weave.
 constexpr float kWeaveStep = 0.01f, kWeaveX = 0.4f, kWeaveY = 0.8f;
 // The final mode's flight: the speed rises to 8 and drops back to 6; near an edge it turns for a point inside.
+// Its box reaches the heroine's side of the screen and its top and bottom lanes: no part of the sky is safe.
 constexpr float kRampAccel = 0.1f, kRampTop = 8, kRampDrop = 6;
-constexpr float kEdgeLeft = 150, kEdgeRight = 540, kEdgeTop = 100, kEdgeBottom = 380;
-constexpr float kInnerLeft = 230, kInnerRight = 470, kInnerTop = 150, kInnerBottom = 330;
+constexpr float kEdgeLeft = 100, kEdgeRight = 540, kEdgeTop = 70, kEdgeBottom = 400;
+constexpr float kInnerLeft = 130, kInnerRight = 470, kInnerTop = 100, kInnerBottom = 380;
+constexpr float kHuntScatter = 60;
 constexpr std::int32_t kWarningLeft = 300;
 
 // The wings' beat: a slow sweep in mode 0, a light flutter otherwise, a fast hard beat in the final mode.
@@ -77,7 +79,7 @@ constexpr std::int32_t kRootAimedMiddleFrom = 300, kRootAimedLastFrom = 500;
 // Mode 2: pairs of fast needles that sweep up and down with a wing of their own.
 constexpr Gun kRootPairGun{
     .kind = 14, .count = 2, .flags = sfFan, .spread = 0.24f, .interval = 4, .firstTimer = 20, .angle = kPi};
-constexpr float kPairSweep = 0.85f, kPairSweepStep = 0.03f;
+constexpr float kPairSweep = 1.25f, kPairSweepStep = 0.05f;
 // The final mode: aimed pairs of fast needles from both roots while the machine rampages.
 constexpr Gun kRootFinalGun{.kind = 14, .count = 2, .flags = sfAimAlways | sfFan, .spread = 0.3f,
                             .interval = randomInterval(12, 16), .firstTimer = 30};
@@ -165,7 +167,11 @@ void rampage(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e, Winged
     const float hx = std::cos(c.heading), hy = std::sin(c.heading);
     if ((sx < kEdgeLeft && hx < 0) || (sx > kEdgeRight && hx > 0) || (sy < kEdgeTop && hy < 0) ||
         (sy > kEdgeBottom && hy > 0)) {
-        const float tx = app::randFloat(kInnerLeft, kInnerRight), ty = app::randFloat(kInnerTop, kInnerBottom);
+        // It turns for a point inside near the heroine's place: it hunts her, but never into an edge.
+        const float px = play::gmPlayState.playerX - stage::scroll.scrollX;
+        const float py = play::gmPlayState.playerY - stage::scroll.scrollY;
+        const float tx = std::clamp(px + app::randFloat(-kHuntScatter, kHuntScatter), kInnerLeft, kInnerRight);
+        const float ty = std::clamp(py + app::randFloat(-kHuntScatter, kHuntScatter), kInnerTop, kInnerBottom);
         c.heading = std::atan2(ty - sy, tx - sx);
     }
     e->moveA = std::cos(c.heading) * c.speed;

@@ -433,8 +433,10 @@ TEST_F(Machine, InTheFinalModeTheRootsFireAimedNeedlePairs) {
         for (auto& [r, shots] : made) {
             volleys[r].push_back(f);
             ASSERT_EQ(shots.size(), 2u) << "a pair";
-            play::gmObjTaskWork* ro = play::objOf(r);
-            const float aim = std::atan2(play::gmPlayState.playerY - ro->y, play::gmPlayState.playerX - ro->x);
+            // Aimed from where the pair left the root: the middle of the two needles lies on the line of aim (the
+            // root itself has moved on since, and the machine may be close to her).
+            const float mx = (shots[0]->x + shots[1]->x) / 2, my = (shots[0]->y + shots[1]->y) / 2;
+            const float aim = std::atan2(play::gmPlayState.playerY - my, play::gmPlayState.playerX - mx);
             float off[2];
             for (std::size_t i = 0; i < 2; ++i) {
                 EXPECT_EQ(shots[i]->acts[0].actNumber, kActNeedle);
@@ -490,6 +492,35 @@ TEST_F(Machine, TheFinalModeRampagesAndBlowsItselfUpWithAWarning300FramesBefore)
     EXPECT_TRUE(o->attr & enemy::eaSelfDestructed);
     EXPECT_EQ(play::gmPlayState.scoreGain, 500000 / 4) << "a quarter of its score";
     EXPECT_EQ(tree.countNamed("STAGE CLEAR"), 1u) << "running out of time still ends the stage";
+}
+
+// In its rampage it turns, near an edge, for a point inside close to the heroine's place: it hunts her across
+// the screen, to her side of it as well, but still never runs into an edge.
+TEST_F(Machine, TheRampageHuntsTheHeroineWhereverSheFlies) {
+    runToMode(6);
+    ASSERT_EQ(m().step, 3);
+    struct Stretch {
+        float x, y;  // her place on the screen
+        float meanX = 0, closest = 1e9f;
+    };
+    Stretch stretches[] = {{80, 240}, {560, 120}};
+    for (Stretch& s : stretches) {
+        enemy_fixture::playerAt(stage::scroll.scrollX + s.x, stage::scroll.scrollY + s.y);
+        for (int f = 0; f < 100; ++f) step();  // it comes round to her
+        int n = 0;
+        for (int f = 0; f < 250 && o->life >= 0; ++f, ++n) {
+            step();
+            s.meanX += sx();
+            s.closest = std::min(s.closest, std::hypot(sx() - s.x, sy() - s.y));
+            EXPECT_GT(sx(), 20);
+            EXPECT_LT(sx(), 660);
+        }
+        ASSERT_GT(n, 0);
+        s.meanX /= static_cast<float>(n);
+    }
+    EXPECT_LT(stretches[0].closest, 90) << "it comes at her on the screen's left";
+    EXPECT_LT(stretches[1].closest, 90) << "and on its right";
+    EXPECT_LT(stretches[0].meanX + 100, stretches[1].meanX) << "it keeps to her side of the screen";
 }
 
 TEST_F(Machine, DeathEndsTheStageAndTheWingsGoWithTheBody) {
