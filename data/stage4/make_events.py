@@ -239,11 +239,13 @@ for f in (900, 1500, when(2200), when(2800), f0 + 250, f0 + 800, when(5600, 660,
           when(7500, 660, f0), when(8100, 660, f0), f1 + 150, f1 + 700, f1 + 1000, when(14400, 660, f2),
           when(14800, 660, f2), when(15200, 660, f2)):
     rear(f)
+    rear(f + 70, (60, 420)); behind(f + 40, 100 if f % 2 else 380)   # and along the edges, a gunship at her back
 for f in (1250, when(2150), when(3150), f0 + 700, when(5900, 660, f0), when(7200, 660, f0), f1 + 500,
           f1 + 850, when(14500, 660, f2), when(15100, 660, f2), 500, 1800, when(2600), when(3250), f0 + 150,
           f0 + 450, when(5400, 660, f0), when(6300, 660, f0), when(6900, 660, f0), when(8000, 660, f0),
           f1 + 350, f1 + 1150, when(14300, 660, f2), when(14950, 660, f2)):
     corner(f, f % 2 == 0)
+    if f > 2500: corner(f + 90, f % 2 == 1); below(f + 150, 200) if f % 2 else above(f + 150, 200)   # past the first frigate the other corner closes soon after
 # runners swoop across the lanes from the top and the bottom
 for f in (800, 1350, when(2000), when(2700), when(3300), f0 + 350, f0 + 1000, when(5500, 660, f0),
           when(6100, 660, f0), when(6800, 660, f0), when(7400, 660, f0), when(8300, 660, f0), f1 + 250, f1 + 650,

@@ -40,16 +40,16 @@ constexpr float kWeaveStep = 0.01f, kWeaveX = 0.4f, kWeaveY = 0.8f;
 // The final mode's flight: the speed rises to 8 and drops back to 6; near an edge it turns for a point inside.
 // Its box reaches the heroine's side of the screen and its top and bottom lanes: no part of the sky is safe.
 constexpr float kRampAccel = 0.1f, kRampTop = 8, kRampDrop = 6;
-constexpr float kEdgeLeft = 100, kEdgeRight = 540, kEdgeTop = 70, kEdgeBottom = 400;
-constexpr float kInnerLeft = 130, kInnerRight = 470, kInnerTop = 100, kInnerBottom = 380;
-constexpr float kHuntScatter = 60;
+constexpr float kEdgeLeft = 70, kEdgeRight = 540, kEdgeTop = 60, kEdgeBottom = 410;
+constexpr float kInnerLeft = 90, kInnerRight = 470, kInnerTop = 80, kInnerBottom = 400;
+constexpr float kHuntScatter = 25;
 constexpr std::int32_t kWarningLeft = 300;
 
 // The wings' beat: a slow sweep in mode 0, a light flutter otherwise, a fast hard beat in the final mode.
 struct Beat {
     float step, amp;
 };
-constexpr Beat kBeatRest{0.03f, 0.10f}, kBeatSweep{0.045f, 0.42f}, kBeatRamp{0.11f, 0.26f};
+constexpr Beat kBeatRest{0.03f, 0.10f}, kBeatSweep{0.045f, 0.6f}, kBeatRamp{0.11f, 0.26f};
 constexpr float kBeatAmpEase = 0.004f;
 constexpr float kWingBase = 1.2f;  // the far wing rises at this angle above the body's back, the near one below
 constexpr float kWingCurl = 0.04f, kWingCurlBeat = 0.1f;  // the links bend back, more as the wing sweeps
@@ -75,11 +75,11 @@ constexpr Gun kRootStreamGun{.kind = 43, .interval = randomInterval(4, 10), .ang
 // Mode 1: aimed shots of kinds 13 and 70, the interval shortening as the mode goes on.
 constexpr Gun kRootAimedGun{.kind = 13, .flags = sfAimAlways, .interval = randomInterval(15, 20), .firstTimer = 20};
 constexpr std::uint16_t kRootAimedMiddle = randomInterval(12, 16), kRootAimedLast = 4;
-constexpr std::int32_t kRootAimedMiddleFrom = 300, kRootAimedLastFrom = 500;
+constexpr std::int32_t kRootAimedMiddleFrom = 120, kRootAimedLastFrom = 300;
 // Mode 2: pairs of fast needles that sweep up and down with a wing of their own.
 constexpr Gun kRootPairGun{
-    .kind = 14, .count = 2, .flags = sfFan, .spread = 0.24f, .interval = 4, .firstTimer = 20, .angle = kPi};
-constexpr float kPairSweep = 1.25f, kPairSweepStep = 0.05f;
+    .kind = 14, .count = 2, .flags = sfFan, .spread = 0.5f, .interval = 4, .firstTimer = 20, .angle = kPi};
+constexpr float kPairSweep = 1.25f, kPairSweepStep = 0.12f;
 // The final mode: aimed pairs of fast needles from both roots while the machine rampages.
 constexpr Gun kRootFinalGun{.kind = 14, .count = 2, .flags = sfAimAlways | sfFan, .spread = 0.3f,
                             .interval = randomInterval(12, 16), .firstTimer = 30};

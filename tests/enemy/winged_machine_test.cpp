@@ -332,7 +332,7 @@ TEST_F(Machine, WingRootsFireByMode) {
     for (float d : m1.aimOff) EXPECT_LT(d, 1e-3);
     for (const auto& [r, fr] : m1.frames) {
         std::vector<int> early, late;
-        for (std::size_t i = 1; i < fr.size(); ++i) (fr[i] < 300 ? early : late).push_back(fr[i] - fr[i - 1]);
+        for (std::size_t i = 1; i < fr.size(); ++i) (fr[i] < 120 ? early : late).push_back(fr[i] - fr[i - 1]);
         ASSERT_FALSE(early.empty());
         for (int g : early) {
             EXPECT_GE(g, 16);
@@ -340,7 +340,7 @@ TEST_F(Machine, WingRootsFireByMode) {
         }
         int lastGaps = 0;
         for (std::size_t i = 1; i < fr.size(); ++i)
-            if (fr[i - 1] >= 505) {
+            if (fr[i - 1] >= 305) {
                 EXPECT_EQ(fr[i] - fr[i - 1], 5);
                 ++lastGaps;
             }
