@@ -174,6 +174,13 @@ bool minionFalls(task::sysTask* task, play::gmObjTaskWork* o) {
     return false;
 }
 
+// Flies it at `speed` along `heading`.
+void flyPolar(gmEnemyWork* e, float speed, float heading) {
+    e->moveA = speed;
+    e->moveB = heading;
+    e->move = routineId(movePolar);
+}
+
 // The end every minion shares: aim at the heroine with a jitter, hold, dash, and go once off the screen.
 // Steps from 10: 10 aim, 11 hold, 12 dash.
 void minionDash(play::gmObjTaskWork* o, gmEnemyWork* e, LastBossMinionParams& m, float jitter) {
@@ -186,9 +193,7 @@ void minionDash(play::gmObjTaskWork* o, gmEnemyWork* e, LastBossMinionParams& m,
             break;
         case 11:
             if (++m.frames >= 30) {
-                e->moveA = 6;
-                e->moveB = m.heading;
-                e->move = routineId(movePolar);
+                flyPolar(e, 6, m.heading);
                 m.step = 12;
             }
             break;
@@ -213,9 +218,7 @@ void swooperThink(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
         case 0:
             m.heading = 1.22f * kPi;
             m.turn = 0.025f;
-            e->moveA = 6;
-            e->moveB = m.heading;
-            e->move = routineId(movePolar);
+            flyPolar(e, 6, m.heading);
             m.step = 1;
             m.frames = 0;
             break;
@@ -258,9 +261,7 @@ void homerThink(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     switch (m.step) {
         case 0:
             m.heading = kPi;
-            e->moveA = 2;
-            e->moveB = m.heading;
-            e->move = routineId(movePolar);
+            flyPolar(e, 2, m.heading);
             m.step = 1;
             m.frames = 0;
             break;
@@ -306,9 +307,7 @@ void sentryThink(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     switch (m.step) {
         case 0:
             m.heading = -kPi / 2;
-            e->moveA = 6;
-            e->moveB = m.heading;
-            e->move = routineId(movePolar);
+            flyPolar(e, 6, m.heading);
             m.step = 1;
             break;
         case 1:
@@ -358,9 +357,7 @@ void gunnerThink(task::sysTask* task, play::gmObjTaskWork* o, gmEnemyWork* e) {
     switch (m.step) {
         case 0:  // out of the core slowly, its life held full
             o->life = e->maxLife;
-            e->moveA = 1;
-            e->moveB = m.heading;
-            e->move = routineId(movePolar);
+            flyPolar(e, 1, m.heading);
             m.turn -= 1;
             if (m.frames >= 5) {
                 m.step = 1;
