@@ -3,30 +3,16 @@
 # into view. The decks' rows follow the ships of make_map.py.
 # Run: python3 data/stage4/make_events.py
 import os
+import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from events_kit import Script, p  # noqa: E402
 def deck(row): return row * 32 + 8          # the world y where a deck on map row 'row' turns solid (below its railing)
 def deck_gun(row): return deck(row) - 17    # a deck gun's base plate ends 17 pixels below its position
 def quarter_gun(row): return deck(row) - 16
-def p(**kw): return 'param ' + ' '.join(f'{k}={v:g}' if isinstance(v, float) else f'{k}={v}' for k, v in kw.items())
-ev = []   # (frame, order, text)
-def at(frame, text): ev.append((frame, len(ev), text))
-sched = {}
-def scroll(frame, vx, vy): sched[frame] = (vx, vy); at(frame, f'scrollspeed {vx:g} {vy:g}')
-def sim(upto):
-    sx, sy, vx, vy = 0.0, 32.0, 0.0, 0.0
-    pos = {}
-    for n in range(1, upto + 1):
-        pos[n] = (sx, sy)
-        if n in sched: vx, vy = sched[n]
-        sx += vx; sy += vy
-    return pos
-def frame_at(x, after=1):
-    pos = sim(30000)
-    for n in range(after, 30000):
-        if pos[n][0] >= x: return n
-def world(frame, x, y, t, extra=''): at(frame, f'enemy {t} at {x} {y}' + (' ' + extra if extra else ''))
-def when(x, lead=660, after=1): return frame_at(x - lead, after)
-def screen(frame, x, y, t, extra=''): at(frame, f'enemy {t} screen {x} {y}' + (' ' + extra if extra else ''))
+script = Script(32.0)
+at, scroll, sim, frame_at, when = script.at, script.scroll, script.sim, script.frame_at, script.when
+world, screen = script.world, script.screen
 def runner(frame, y, vx=-6.0, slow=0.1, away=-0.15, frames=50, vy=0.0):   # a sky runner from the right edge
     screen(frame, 680, y, 63, p(vx=vx, vy=vy, ax1=slow, ay1=0.0, ax2=away, ay2=0.0, frames=frames))
 def chaser(frame, y, frames=55, bend=0.0):   # a sky runner from behind the heroine: in from the left edge, braking,
@@ -261,7 +247,7 @@ at(BOSS_STOP + 120, 'music 1')
 at(BOSS_STOP + 180, 'talk 3')
 screen(BOSS_STOP + 181, 660, -100, 69)
 at(BOSS_STOP + 182, 'halt')
-ev.sort()
+script.ev.sort()
 head = f"""# Event script of stage 4, the sky fleet above the clouds. Written by make_events.py along the scroll: runners
 # and skimmers in the open sky, on its edges too, and chasers from behind; the first frigate with guns on its
 # deck, divers and the charging gunship under a frigate's keel, the battleship over the sloop (the scroll stops,
@@ -278,9 +264,4 @@ head = f"""# Event script of stage 4, the sky fleet above the clouds. Written by
 # chaser runs along the edge, runners swoop across the lanes from the top, the bottom and the middle, barges'
 # streams weave across the lanes. Guns on decks and the battleship are
 # placed in world pixels, fliers in screen pixels."""
-out = [head]
-last = None
-for frame, _, text in ev:
-    if frame != last: out.append(f'frame {frame}: {text}'); last = frame
-    else: out.append(text)
-open(os.path.join(HERE, 'events.evt'), 'w').write('\n'.join(out) + '\n')
+script.write(HERE, head)

@@ -3,31 +3,15 @@
 # into view. The hull's floors, ledges and steps follow the layout table of make_map.py.
 # Run: python3 data/stage5/make_events.py
 import os
+import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+from events_kit import Script, p  # noqa: E402
 LOW_Y, HIGH_Y = 544, 32                     # the scroll's height over the lower hull and over the upper deck
 CLIMB_X0, CLIMB_FRAMES = 6912, 1024         # the climb: up half a pixel a frame from this scroll x, for so long
-def p(**kw): return 'param ' + ' '.join(f'{k}={v:g}' if isinstance(v, float) else f'{k}={v}' for k, v in kw.items())
-ev = []   # (frame, order, text)
-def at(frame, text): ev.append((frame, len(ev), text))
-sched = {}
-def scroll(frame, vx, vy): sched[frame] = (vx, vy); at(frame, f'scrollspeed {vx:g} {vy:g}')
-def sim(upto):
-    sx, sy, vx, vy = 0.0, float(LOW_Y), 0.0, 0.0
-    pos = {}
-    for n in range(1, upto + 1):
-        pos[n] = (sx, sy)
-        if n in sched: vx, vy = sched[n]
-        sx += vx; sy += vy
-    return pos
-def frame_at(x, after=1):
-    pos = sim(30000)
-    for n in range(after, 30000):
-        if pos[n][0] >= x: return n
-def placed(t, how, x, y, extra, drop):
-    return f'enemy {t} {how} {x} {y}' + (f' drop {drop}' if drop else '') + (' ' + extra if extra else '')
-def world(frame, x, y, t, extra='', drop=0): at(frame, placed(t, 'at', x, y, extra, drop))
-def when(x, lead=660, after=1): return frame_at(x - lead, after)
-def screen(frame, x, y, t, extra='', drop=0): at(frame, placed(t, 'screen', x, y, extra, drop))
+script = Script(LOW_Y)
+at, scroll, sim, frame_at, when = script.at, script.scroll, script.sim, script.frame_at, script.when
+world, screen = script.world, script.screen
 # A drop bonus makes the kill leave a better life item: 1 a small one, 2 a larger one (make the heroine's losses good)
 # Where each kind stands on a surface at world y 'top' (its hit box resting on it).
 def turret_on(top): return top - 20           # the obsidian turret's box of 40
@@ -220,7 +204,7 @@ at(BOSS_STOP + 180, 'talk 4')
 at(BOSS_STOP + 181, 'music 2')
 screen(BOSS_STOP + 182, 480, 200, 57, p(frames=2400))
 at(BOSS_STOP + 183, 'halt')
-ev.sort()
+script.ev.sort()
 head = f"""# Event script of stage 5, the queen's flagship at night under the coming eclipse. Written by make_events.py
 # along the scroll: sentinels, watchers, heralds and runner gates over the stern; walkers, a walker gate, warden
 # guns under the gantry, turrets and a cycle gun on the lower decks; the ledge crawler under the tower (the scroll
@@ -235,9 +219,4 @@ head = f"""# Event script of stage 5, the queen's flagship at night under the co
 # the queen's guard comes in waves, and her swarm hounds the heroine again at the ledge, at the rock, up the climb
 # and on the upper deck. Guns, walkers and crawlers stand on the hull in world pixels, fliers come in screen
 # pixels; heralds that sway, the emplacements, the crawlers and the rings leave better life items."""
-out = [head]
-last = None
-for frame, _, text in ev:
-    if frame != last: out.append(f'frame {frame}: {text}'); last = frame
-    else: out.append(text)
-open(os.path.join(HERE, 'events.evt'), 'w').write('\n'.join(out) + '\n')
+script.write(HERE, head)
